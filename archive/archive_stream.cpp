@@ -1,0 +1,70 @@
+#include "archive/archive_stream.h"
+
+#include "archive/archive.h"
+#include "archive/archive_format.h"
+#include "platform/dos_services.h"
+
+uint8_t ReadBuffer[kReadBufferSize];
+uint16_t ReadPosition = 0;
+uint16_t ReadCount = 0;
+uint16_t EntryBytesLeft = 0;
+uint32_t FormBytesLeft = 0;
+uint8_t ByteParity = 0;
+uint8_t ChunkIdBuffer[4];
+
+Status ReadByte(uint8_t& byte) {
+  if (ReadPosition >= ReadCount) {
+    uint16_t got = 0;
+    if (!dos::ReadNear(ArchiveFile, ReadBuffer, kReadBufferSize, got)) return Status::Fail(kReadFailed);
+    if (got == 0) return Status::Fail(kEndOfFile);
+    ReadCount = got;
+    ReadPosition = 0;
+  }
+  byte = static_cast<uint8_t>(ReadBuffer[ReadPosition++] ^ archive_format::kScrambleKey);
+  ByteParity = static_cast<uint8_t>(~ByteParity);
+  --EntryBytesLeft;
+  --FormBytesLeft;
+  return Status::Ok();
+}
+
+Status ReadWordBE(uint16_t& word) {
+  uint8_t high = 0;
+  uint8_t low = 0;
+  BL8_TRY(ReadByte(high));
+  BL8_TRY(ReadByte(low));
+  word = static_cast<uint16_t>((high << 8) | low);
+  return Status::Ok();
+}
+
+Status ReadBlock(uint8_t* destination, uint16_t count) {
+  for (uint16_t i = 0; i < count; ++i) BL8_TRY(ReadByte(destination[i]));
+  return Status::Ok();
+}
+
+Status ReadChunkId() { return ReadBlock(ChunkIdBuffer, 4); }
+
+void ChunkIdToLength() {
+  const uint32_t value = (static_cast<uint32_t>(ChunkIdBuffer[0]) << 24) |
+                         (static_cast<uint32_t>(ChunkIdBuffer[1]) << 16) |
+                         (static_cast<uint32_t>(ChunkIdBuffer[2]) << 8) | ChunkIdBuffer[3];
+  for (int i = 0; i < 4; ++i) ChunkIdBuffer[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint32_t ChunkLength() {
+  return static_cast<uint32_t>(ChunkIdBuffer[0]) | (static_cast<uint32_t>(ChunkIdBuffer[1]) << 8) |
+         (static_cast<uint32_t>(ChunkIdBuffer[2]) << 16) | (static_cast<uint32_t>(ChunkIdBuffer[3]) << 24);
+}
+
+bool ChunkIdIs(const char* id) {
+  for (int i = 0; i < 4; ++i) {
+    if (ChunkIdBuffer[i] != static_cast<uint8_t>(id[i])) return false;
+  }
+  return true;
+}
+
+void CloseEntry() {}
+
+void EmptyReadBuffer() {
+  ReadPosition = 0;
+  ReadCount = 0;
+}

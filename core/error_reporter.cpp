@@ -1,0 +1,104 @@
+#include "core/error_reporter.h"
+
+#include "core/memory_arena.h"
+#include "core/program.h"
+#include "platform/bios_services.h"
+#include "platform/dos_services.h"
+
+namespace {
+
+constexpr uint16_t kVectorTableSegment = 0x0000;
+constexpr uint16_t kCriticalErrorVector = 0x24 * 4;
+constexpr uint8_t kFatalExitCode = 1;
+// INT 24h answer that makes the interrupted DOS call fail.
+constexpr uint8_t kCriticalAnswerFail = 3;
+
+uint16_t SavedInt24Offset = 0;
+uint16_t SavedInt24Segment = 0;
+
+// Code page 437: 0x82 é, 0x94 ö, 0xA0 á, 0xA1 í, 0xA2 ó.
+const char kNoMemoryFirst[] = "BL8.EXE: Nincs el\x82g mem\xA2ria az elindul\xA0shoz\r\n$";
+const char kArchiveFaultFirst[] = "Az BL8.EXE file hib\xA0s vagy nem el\x82rhet\x94.\r\n$";
+const char kArchiveFaultSecond[] = "Keresd fel a Brass Lantern legk\x94zelebbi terjeszt\x94j\x82t!\r\n$";
+const char kProgramFaultFirst[] = "BL8.EXE: Programhiba t\x94rt\x82nt, ha tudod, jelezd a k\x82sz\xA1t\x94knek\r$";
+const char kLoneCarriageReturn[] = "\r$";
+
+void WriteMailbox(ErrorCode code) {
+  const uint16_t magnitude = static_cast<uint16_t>(code < 0 ? -code : code);
+  platform::PokeByte(bios::kDataSegment, bios::kMailbox + 0, 'B');
+  platform::PokeByte(bios::kDataSegment, bios::kMailbox + 1, 'L');
+  platform::PokeByte(bios::kDataSegment, bios::kMailbox + 2, '!');
+  platform::PokeByte(bios::kDataSegment, bios::kMailbox + 3, ' ');
+  platform::PokeWord(bios::kDataSegment, bios::kMailbox + 4, magnitude);
+}
+
+[[noreturn]] void EndFatally(ErrorClass error_class) {
+  Shutdown();
+  const FatalMessage message = FatalMessageFor(error_class);
+  dos::PrintString(message.first);
+  dos::PrintString(message.second);
+  dos::Terminate(kFatalExitCode);
+}
+
+}  // namespace
+
+ErrorClass ClassifyError(ErrorCode code) {
+  switch (code) {
+    case -4:
+      return ErrorClass::NoMemory;
+    case -15: case -16: case -20: case -21: case -22: case -23: case -30: case -32:
+      return ErrorClass::ArchiveFault;
+    case -2: case -14: case -25: case 0:
+      return ErrorClass::ProgramFault;
+    default:
+      return ErrorClass::Recoverable;
+  }
+}
+
+FatalMessage FatalMessageFor(ErrorClass error_class) {
+  switch (error_class) {
+    case ErrorClass::NoMemory:
+      return {kNoMemoryFirst, kLoneCarriageReturn};
+    case ErrorClass::ProgramFault:
+      return {kProgramFaultFirst, kLoneCarriageReturn};
+    case ErrorClass::ArchiveFault:
+    case ErrorClass::Recoverable:
+      break;
+  }
+  return {kArchiveFaultFirst, kArchiveFaultSecond};
+}
+
+Status ReportOutcome(Status outcome) {
+  if (outcome.ok()) return outcome;
+  WriteMailbox(outcome.code);
+  const ErrorClass error_class = ClassifyError(outcome.code);
+  if (error_class != ErrorClass::Recoverable) EndFatally(error_class);
+  // Before the mark there is no page to return to: a disk that fails while the magazine loads is as
+  // fatal as a damaged file.
+  if (ArenaMark == 0) EndFatally(ErrorClass::ArchiveFault);
+  RestoreArenaMark();
+  return Status::Ok();
+}
+
+void InstallCriticalErrorHandler() {
+  const platform::FarPtr handler = platform::HandlerAddress(&CriticalErrorHandler);
+  platform::DisableInterrupts();
+  SavedInt24Offset = platform::PeekWord(kVectorTableSegment, kCriticalErrorVector);
+  SavedInt24Segment = platform::PeekWord(kVectorTableSegment, kCriticalErrorVector + 2);
+  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector, handler.offset);
+  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector + 2, handler.segment);
+  platform::EnableInterrupts();
+}
+
+void RestoreCriticalErrorHandler() {
+  platform::DisableInterrupts();
+  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector, SavedInt24Offset);
+  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector + 2, SavedInt24Segment);
+  platform::EnableInterrupts();
+}
+
+void CriticalErrorHandler(platform::Registers& registers) {
+  (void)ReportOutcome(Status::Fail(kCriticalDiskError));
+  // DOS 3.1 and later fail the interrupted call on this answer; its caller then gives up in turn.
+  registers.set_al(kCriticalAnswerFail);
+}

@@ -1,0 +1,111 @@
+#include "frontend/options.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "machine/profile.h"
+#include "machine/video_cards.h"
+
+namespace frontend {
+
+namespace {
+
+bool ParseNumber(std::string_view text, int64_t low, int64_t high, int64_t& value) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && ptr == end && value >= low && value <= high;
+}
+
+bool KnownAdapter(std::string_view name) {
+  for (std::string_view known : machine::kCardNames) {
+    if (known == name) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: bl8 [options] [ISSUE]\n"
+         "  ISSUE                  the issue file (default: this program's own file, then BL8.EXE)\n"
+         "  --adapter vga|ega|cga|hercules|mda   display adapter (default vga)\n"
+         "  --no-mouse             no mouse driver\n"
+         "  --machine fast|at|xt   speed of the PC (default fast)\n"
+         "  --memory KB            conventional memory, 1 to 640 (default 640)\n"
+         "  --headless             no window; run as fast as possible\n"
+         "  --script FILE          input script\n"
+         "  --shots DIR            where the script's shot command writes PNG files\n"
+         "  --report FILE          write a JSON report at the end\n"
+         "  --trace FILE           write one line per frame: frame, video mode, CRC-32 of the picture\n"
+         "  --record FILE          record the session as a script (window only)\n"
+         "  --scale N, --fullscreen   window size\n"
+         "testing:\n"
+         "  --fail-disk-read N     the N-th DOS file read fails with a critical error\n"
+         "  --start-ticks N        BIOS clock ticks since midnight at power-on\n";
+}
+
+std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&](std::string_view& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    auto missing = [&]() { return UsageError{std::string(arg) + " needs a value"}; };
+    std::string_view v;
+    int64_t n = 0;
+    if (arg == "--help" || arg == "-h") {
+      o.help = true;
+    } else if (arg == "--adapter") {
+      if (!value(v)) return missing();
+      if (!KnownAdapter(v)) return UsageError{"unknown adapter '" + std::string(v) + "' (vga, ega, cga, hercules, mda)"};
+      o.adapter = v;
+    } else if (arg == "--no-mouse") {
+      o.mouse = false;
+    } else if (arg == "--machine") {
+      if (!value(v)) return missing();
+      if (!machine::ProfileByName(v)) return UsageError{"unknown machine '" + std::string(v) + "' (fast, at, xt)"};
+      o.machine = v;
+    } else if (arg == "--memory") {
+      if (!value(v)) return missing();
+      if (!ParseNumber(v, 1, 640, n)) return UsageError{"--memory takes a number of KB from 1 to 640"};
+      o.memory_kb = static_cast<int>(n);
+    } else if (arg == "--headless") {
+      o.headless = true;
+    } else if (arg == "--script" || arg == "--shots" || arg == "--report" || arg == "--trace" ||
+               arg == "--record") {
+      if (!value(v) || v.empty()) return missing();
+      std::string& target = arg == "--script"   ? o.script
+                            : arg == "--shots"  ? o.shots
+                            : arg == "--report" ? o.report
+                            : arg == "--trace"  ? o.trace
+                                                : o.record;
+      target = v;
+    } else if (arg == "--scale") {
+      if (!value(v)) return missing();
+      if (!ParseNumber(v, 1, 16, n)) return UsageError{"--scale takes a number from 1 to 16"};
+      o.scale = static_cast<int>(n);
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--fail-disk-read") {
+      if (!value(v)) return missing();
+      if (!ParseNumber(v, 1, UINT32_MAX, n)) return UsageError{"--fail-disk-read takes a read number from 1"};
+      o.fail_disk_read = static_cast<uint32_t>(n);
+    } else if (arg == "--start-ticks") {
+      if (!value(v)) return missing();
+      if (!ParseNumber(v, 0, 0x1800AF, n)) return UsageError{"--start-ticks takes a tick count from 0 to 1573039"};
+      o.start_ticks = static_cast<uint32_t>(n);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return UsageError{"unknown option '" + std::string(arg) + "'"};
+    } else if (o.issue.empty()) {
+      o.issue = arg;
+    } else {
+      return UsageError{"only one issue file can be opened"};
+    }
+  }
+  return o;
+}
+
+}  // namespace frontend

@@ -1,0 +1,89 @@
+#include "frontend/session.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "core/program.h"
+#include "frontend/headless/script_player.h"
+#include "frontend/report.h"
+#include "frontend/script.h"
+#include "frontend/trace_writer.h"
+#include "machine/machine.h"
+#include "platform/host/host_platform.h"
+
+namespace frontend {
+
+namespace {
+
+std::string RunningFile() {
+  char buffer[4096];
+  const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "";
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+int UsageFailure(const std::string& message) {
+  std::fprintf(stderr, "bl8: %s\n", message.c_str());
+  return kUsageErrorStatus;
+}
+
+}  // namespace
+
+int RunSession(const Options& options) {
+  std::optional<Script> script;
+  if (!options.script.empty()) {
+    auto loaded = LoadScript(options.script);
+    if (auto* error = std::get_if<ScriptError>(&loaded)) return UsageFailure(error->message);
+    script = std::move(std::get<Script>(loaded));
+  }
+
+  machine::MachineConfig config;
+  config.adapter = options.adapter;
+  config.memory_kb = static_cast<uint16_t>(options.memory_kb);
+  config.profile = *machine::ProfileByName(options.machine);
+  config.program_path = options.issue.empty() ? RunningFile() : options.issue;
+  config.fail_disk_read = options.fail_disk_read;
+  config.start_ticks = options.start_ticks;
+
+  std::unique_ptr<machine::Machine> pc;
+  try {
+    pc = std::make_unique<machine::Machine>(config);
+  } catch (const std::invalid_argument& e) {
+    return UsageFailure(e.what());
+  }
+
+  TraceWriter trace;
+  if (!options.trace.empty()) {
+    std::string error;
+    if (!trace.Open(options.trace, error)) return UsageFailure(error);
+  }
+  std::optional<ScriptPlayer> player;
+  if (script) player.emplace(*pc, std::move(*script), options.shots);
+
+  pc->SetConsoleSink([](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+  pc->SetFrameHook([&](uint64_t frame) {
+    trace.OnFrame(*pc, frame);
+    if (player) player->OnFrame(frame);
+  });
+
+  platform::host::Bind(pc.get());
+  if (player) player->Start();
+  const int status = pc->Run([] { ProgramEntry(); });
+  platform::host::Bind(nullptr);
+  std::fflush(stdout);
+
+  if (player && !player->Error().empty()) std::fprintf(stderr, "bl8: %s\n", player->Error().c_str());
+  if (!options.report.empty()) {
+    std::string error;
+    if (!WriteReport(options.report, BuildReport(*pc, status), error)) {
+      std::fprintf(stderr, "bl8: %s\n", error.c_str());
+    }
+  }
+  return status;
+}
+
+}  // namespace frontend

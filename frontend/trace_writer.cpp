@@ -1,0 +1,36 @@
+#include "frontend/trace_writer.h"
+
+#include <zlib.h>
+
+#include "machine/bios_data_area.h"
+#include "machine/machine.h"
+
+namespace frontend {
+
+uint32_t FrameCrc(const machine::Frame& frame) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  crc = crc32(crc, frame.rgba.data(), static_cast<uInt>(frame.rgba.size()));
+  return static_cast<uint32_t>(crc);
+}
+
+bool TraceWriter::Open(const std::string& path, std::string& error) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) {
+    error = "cannot write the trace to " + path;
+    return false;
+  }
+  return true;
+}
+
+TraceWriter::~TraceWriter() {
+  if (file_) std::fclose(file_);
+}
+
+void TraceWriter::OnFrame(machine::Machine& machine, uint64_t frame) {
+  if (!file_) return;
+  machine.Card().Render(frame_);
+  const unsigned mode = machine.InspectByte(machine::Linear(machine::bda::kSegment, machine::bda::kVideoMode));
+  std::fprintf(file_, "%llu %02x %08x\n", static_cast<unsigned long long>(frame), mode, FrameCrc(frame_));
+}
+
+}  // namespace frontend

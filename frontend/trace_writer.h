@@ -1,0 +1,31 @@
+// The per-frame trace: "FRAME MODE CRC" a line, CRC-32 over the displayed frame's RGBA bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "machine/video_card.h"
+
+namespace machine {
+class Machine;
+}
+
+namespace frontend {
+
+uint32_t FrameCrc(const machine::Frame& frame);
+
+class TraceWriter {
+ public:
+  // False with a message when the file cannot be created.
+  bool Open(const std::string& path, std::string& error);
+  ~TraceWriter();
+  void OnFrame(machine::Machine& machine, uint64_t frame);
+  bool IsOpen() const { return file_ != nullptr; }
+
+ private:
+  std::FILE* file_ = nullptr;
+  machine::Frame frame_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,55 @@
+// MS-DOS INT 21h over host files: the services the reader uses, with DOS's error conventions (carry set,
+// error code in AX) and its critical-error path through the INT 24h vector.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "machine/registers.h"
+
+namespace machine {
+
+class Machine;
+
+class Dos {
+ public:
+  explicit Dos(Machine& machine);
+  ~Dos();
+  Dos(const Dos&) = delete;
+  Dos& operator=(const Dos&) = delete;
+
+  void Int21(Registers& registers);
+
+  // DOS error codes returned in AX with the carry flag.
+  static constexpr uint16_t kFileNotFound = 0x02;
+  static constexpr uint16_t kTooManyOpenFiles = 0x04;
+  static constexpr uint16_t kInvalidHandle = 0x06;
+  static constexpr uint16_t kInvalidFunction = 0x01;
+  static constexpr uint16_t kAccessDenied = 0x05;
+  static constexpr uint16_t kReadFault = 0x1E;
+  static constexpr uint16_t kFailOnInt24 = 0x53;
+
+  uint32_t ReadCount() const { return read_count_; }
+
+ private:
+  void PrintString(Registers& registers);
+  void DirectConsoleOutput(Registers& registers);
+  void Open(Registers& registers);
+  void Seek(Registers& registers);
+  void Read(Registers& registers);
+  void Close(Registers& registers);
+  void ConsoleOut(uint8_t character);
+  // Asks the INT 24h handler what to do about a failed read; true when the call is to fail.
+  bool CriticalError();
+  std::string ReadPath(uint16_t segment, uint16_t offset);
+  static void Fail(Registers& registers, uint16_t code);
+
+  Machine& machine_;
+  static constexpr int kFirstHandle = 5;  // 0-4 are the standard devices
+  std::vector<std::FILE*> files_;
+  uint32_t read_count_ = 0;
+};
+
+}  // namespace machine

@@ -1,0 +1,164 @@
+// The virtual PC: 1 MB of memory, the interrupt vector table with ROM handlers, the ports, the interrupt
+// flag and the interrupt controller, a virtual clock that drives the BIOS timer and the display frames,
+// and one program running on it. Deterministic: nothing here looks at the wall clock.
+#pragma once
+
+#include <csetjmp>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/dos.h"
+#include "machine/profile.h"
+#include "machine/registers.h"
+#include "machine/video_card.h"
+
+namespace machine {
+
+// Something on the I/O bus besides the display card.
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  virtual bool HandlesPort(uint16_t port) const = 0;
+  virtual uint8_t InPort(uint16_t port) = 0;
+  virtual void OutPort(uint16_t port, uint8_t value) = 0;
+};
+
+struct MachineConfig {
+  std::string adapter = "vga";
+  uint16_t memory_kb = 640;
+  MachineProfile profile = kFastProfile;
+  // The program's path as DOS puts it behind the environment; empty gives an environment without one.
+  std::string program_path;
+  // Makes the n-th DOS file read (1-based) fail with a critical error; 0 for never.
+  uint32_t fail_disk_read = 0;
+  // BIOS tick count at power-on (ticks since midnight).
+  uint32_t start_ticks = 0;
+};
+
+class Machine {
+ public:
+  // Segments where the machine puts the program.
+  static constexpr uint16_t kEnvironmentSegment = 0x0600;
+  static constexpr uint16_t kPspSegment = 0x0800;
+  static constexpr uint16_t kProgramSegment = 0x0810;
+  static constexpr uint16_t kRomSegment = 0xF000;
+  static constexpr uint64_t kNanosecondsPerTick = 54925493;  // 65536 / 1193182 Hz
+  static constexpr uint32_t kTicksPerDay = 0x1800B0;
+
+  using RomHandler = std::function<void(Registers&)>;
+  using FrameHook = std::function<void(uint64_t frame)>;
+
+  // Throws std::invalid_argument for an adapter name the machine does not know.
+  explicit Machine(const MachineConfig& config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+
+  // Memory. The video window A0000-BFFFF belongs to the display card and costs video-access time.
+  uint8_t Read8(uint32_t linear);
+  void Write8(uint32_t linear, uint8_t value);
+  uint16_t Read16(uint32_t linear);
+  void Write16(uint32_t linear, uint16_t value);
+  uint8_t* Ram() { return ram_.data(); }
+  // Reads without side effects or cost, for reports and tests.
+  uint8_t InspectByte(uint32_t linear) const;
+  uint16_t InspectWord(uint32_t linear) const;
+
+  uint8_t InPort(uint16_t port);
+  void OutPort(uint16_t port, uint8_t value);
+  void AddPortDevice(PortDevice* device) { port_devices_.push_back(device); }
+
+  // Software interrupts go through the vector table in memory.
+  void Interrupt(uint8_t number, Registers& registers);
+  void CallHandler(FarPtr handler, Registers& registers);
+  FarPtr Vector(uint8_t number) const;
+  void SetVector(uint8_t number, FarPtr handler);
+  // Puts a machine handler at a ROM address and points the vector at it.
+  FarPtr InstallRomHandler(uint8_t number, uint16_t rom_offset, RomHandler handler);
+  // Handlers at arbitrary addresses: the program's own, or another program's planted by a test.
+  void PlaceHandler(FarPtr address, RomHandler handler);
+  FarPtr ProgramHandlerAddress(platform::InterruptHandler handler);
+
+  // Hardware interrupts: raised by devices, delivered between the program's platform accesses while the
+  // interrupt flag is set and the controller lets them through.
+  void RaiseIrq(int line);
+  void SetInterruptFlag(bool enabled);
+  bool InterruptFlag() const { return interrupt_flag_; }
+  void DeliverPendingInterrupts();
+
+  // Virtual time.
+  uint64_t Now() const { return now_ns_; }
+  void Advance(uint64_t nanoseconds);
+  void AdvanceTo(uint64_t time_ns);
+  uint64_t FrameNumber() const { return frame_; }
+  uint64_t FramePeriodNs() const;
+  uint64_t NextRetraceStart() const;
+  uint64_t NextRetraceEnd() const;
+  bool InRetrace() const;
+  void SetFrameHook(FrameHook hook) { frame_hook_ = std::move(hook); }
+
+  VideoCard& Card() { return *card_; }
+  const VideoCard& Card() const { return *card_; }
+  Dos& DosServices() { return *dos_; }
+
+  // Runs the program from its entry point until it ends; returns its exit status, or kReturned when the
+  // entry function came back without ending the program (only test code does that).
+  static constexpr int kReturned = -1;
+  int Run(const std::function<void()>& entry);
+  // Ends the running program with a status, from anywhere below Run.
+  [[noreturn]] void Exit(int status);
+  bool Running() const { return running_; }
+
+  // The program's DOS console output, as UTF-8.
+  void SetConsoleSink(std::function<void(const std::string&)> sink) { console_sink_ = std::move(sink); }
+  void EmitConsole(const std::string& utf8) {
+    if (console_sink_) console_sink_(utf8);
+  }
+
+  // The transfer area in the program segment used to show near data to services on the host.
+  static constexpr uint16_t kTransferOffset = 0x8000;
+  static constexpr uint16_t kTransferSize = 0x7000;
+
+ private:
+  struct PlacedHandler {
+    uint32_t linear;
+    std::unique_ptr<RomHandler> handler;
+  };
+
+  void InitMemory();
+  void InstallBios();
+  uint64_t RetraceStartOf(uint64_t frame) const;
+
+  MachineConfig config_;
+  std::vector<uint8_t> ram_;
+  std::unique_ptr<VideoCard> card_;
+  std::unique_ptr<Dos> dos_;
+  std::vector<PortDevice*> port_devices_;
+  std::vector<PlacedHandler> handlers_;
+  std::vector<platform::InterruptHandler> program_handlers_;
+
+  bool interrupt_flag_ = true;
+  uint8_t pending_irqs_ = 0;
+  uint8_t in_service_irqs_ = 0;
+  uint8_t irq_mask_ = 0;
+  bool delivering_ = false;
+
+  uint64_t now_ns_ = 0;
+  uint64_t frame_ = 0;
+  uint64_t next_tick_ns_ = kNanosecondsPerTick;
+  FrameHook frame_hook_;
+  bool in_frame_hook_ = false;
+
+  std::function<void(const std::string&)> console_sink_;
+  std::jmp_buf exit_jump_{};
+  bool running_ = false;
+  int exit_status_ = 0;
+
+};
+
+}  // namespace machine

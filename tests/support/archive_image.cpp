@@ -1,0 +1,41 @@
+#include "tests/support/archive_image.h"
+
+#include "archive/archive_format.h"
+
+namespace testing_support {
+
+void AppendLe16(std::string& out, uint16_t value) {
+  out.push_back(static_cast<char>(value & 0xFF));
+  out.push_back(static_cast<char>(value >> 8));
+}
+
+void AppendLe32(std::string& out, uint32_t value) {
+  AppendLe16(out, static_cast<uint16_t>(value));
+  AppendLe16(out, static_cast<uint16_t>(value >> 16));
+}
+
+std::string DirectoryRecord(const std::string& name, uint32_t position, uint16_t size) {
+  std::string record;
+  AppendLe16(record, static_cast<uint16_t>(name.size() + 1));
+  record += name;
+  record.push_back('\0');
+  AppendLe32(record, position);
+  AppendLe16(record, size);
+  return record;
+}
+
+std::string BuildArchiveImage(const std::vector<ImageEntry>& entries, const std::string& front) {
+  std::string image = front;
+  std::string directory;
+  for (const ImageEntry& e : entries) {
+    directory += DirectoryRecord(e.name, static_cast<uint32_t>(image.size()), static_cast<uint16_t>(e.bytes.size()));
+    for (char c : e.bytes) image.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ archive_format::kScrambleKey));
+  }
+  const auto directory_position = static_cast<uint32_t>(image.size());
+  image += directory;
+  AppendLe32(image, directory_position);
+  AppendLe16(image, static_cast<uint16_t>(directory.size()));
+  return image;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,51 @@
+#include "tests/support/virtual_pc.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "archive/archive.h"
+#include "archive/archive_stream.h"
+#include "core/memory_arena.h"
+#include "display/video_mode.h"
+#include "platform/host/host_platform.h"
+
+namespace testing_support {
+
+VirtualPc::VirtualPc(machine::MachineConfig config) : machine_(std::make_unique<machine::Machine>(config)) {
+  machine_->SetConsoleSink([this](const std::string& text) { console_ += text; });
+  platform::host::Bind(machine_.get());
+  ResetReaderState();
+}
+
+VirtualPc::~VirtualPc() { platform::host::Bind(nullptr); }
+
+int VirtualPc::Run(const std::function<void()>& program) { return machine_->Run(program); }
+
+std::string VirtualPc::Bytes(uint16_t segment, uint16_t offset, size_t count) const {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) {
+    out.push_back(static_cast<char>(machine_->InspectByte(machine::Linear(segment, static_cast<uint16_t>(offset + i)))));
+  }
+  return out;
+}
+
+void ResetReaderState() {
+  ArenaNext = ArenaTop = ArenaMark = 0;
+  ArchiveFile = ArchiveDirectory = ArchiveDirectoryLength = 0;
+  AdapterKind = 0;
+  EmptyReadBuffer();
+  EntryBytesLeft = 0;
+  FormBytesLeft = 0;
+  ByteParity = 0;
+  SavedBiosMode = 0;
+}
+
+std::string WriteTempFile(const std::string& name, const std::string& bytes) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bl8-tests";
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path path = dir / name;
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  return path.string();
+}
+
+}  // namespace testing_support

@@ -1,0 +1,37 @@
+// A fresh virtual PC with the reader's platform bound to it, for unit tests and benchmarks.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "machine/machine.h"
+
+namespace testing_support {
+
+class VirtualPc {
+ public:
+  explicit VirtualPc(machine::MachineConfig config = {});
+  ~VirtualPc();
+  VirtualPc(const VirtualPc&) = delete;
+  VirtualPc& operator=(const VirtualPc&) = delete;
+
+  machine::Machine& pc() { return *machine_; }
+  // Runs reader code as the program: its exit status, or Machine::kReturned when it came back.
+  int Run(const std::function<void()>& program);
+  // Everything the program wrote to the DOS console, as UTF-8.
+  const std::string& Console() const { return console_; }
+  // Bytes of memory at segment:offset.
+  std::string Bytes(uint16_t segment, uint16_t offset, size_t count) const;
+
+ private:
+  std::unique_ptr<machine::Machine> machine_;
+  std::string console_;
+};
+
+// Puts the reader's global state back to what a freshly loaded program has.
+void ResetReaderState();
+
+// Writes bytes to a fresh file under the test temp directory and returns its path.
+std::string WriteTempFile(const std::string& name, const std::string& bytes);
+
+}  // namespace testing_support
