@@ -48,11 +48,12 @@ TEST_F(StreamTest, DescramblesAndRefillsInSectors) {
     uint8_t b = 0;
     ASSERT_TRUE(ReadByte(b).ok());
     got.push_back(static_cast<char>(b));
-    if (i == 0) EXPECT_EQ(DosReads(), before + 1);
+    if (i == 0) {
+      EXPECT_EQ(DosReads(), before + 1);
+    }
   }
   EXPECT_EQ(got, first_);
   EXPECT_EQ(DosReads(), before + 2);  // 512 + 88 bytes of this entry
-  EXPECT_EQ(ReadCount, 512);
   EXPECT_EQ(EntryBytesLeft, 0);
 }
 

@@ -68,7 +68,7 @@ TEST_F(ArchiveTest, NameMatchingRules) {
       {"ABCD", "four"},
       {"lower.txt", "stored in lower case"},
       {"A-B.TXT", "dash"},
-  })));
+  })).ok());
   struct Case {
     std::string search;
     std::string found;
@@ -96,7 +96,7 @@ TEST_F(ArchiveTest, NameMatchingRules) {
 }
 
 TEST_F(ArchiveTest, AlternativesFollowTheAdapterKind) {
-  ASSERT_TRUE(Open(BuildArchiveImage({{"H.LBM", "h"}, {"C.LBM", "c"}, {"E.LBM", "e"}, {"V.LBM", "v"}})));
+  ASSERT_TRUE(Open(BuildArchiveImage({{"H.LBM", "h"}, {"C.LBM", "c"}, {"E.LBM", "e"}, {"V.LBM", "v"}})).ok());
   struct Case {
     uint8_t kind;
     std::string found;
@@ -115,7 +115,7 @@ TEST_F(ArchiveTest, AlternativesFollowTheAdapterKind) {
 }
 
 TEST_F(ArchiveTest, NamesInFarMemoryAreFoundToo) {
-  ASSERT_TRUE(Open(BuildArchiveImage({{"LINKED.TXT", "linked"}})));
+  ASSERT_TRUE(Open(BuildArchiveImage({{"LINKED.TXT", "linked"}})).ok());
   const platform::FarPtr text{0x5000, 0x0010};
   const std::string line = "linked.txt\x1A";
   for (size_t i = 0; i < line.size(); ++i) vpc_->pc().Write8(machine::Linear(text) + i, static_cast<uint8_t>(line[i]));
@@ -126,7 +126,7 @@ TEST_F(ArchiveTest, NamesInFarMemoryAreFoundToo) {
 
 TEST_F(ArchiveTest, TheLastRecordBeforeTheTrailerIsSearchedSafely) {
   // The directory runs straight into the trailer; only the in-memory zeros end the walk.
-  ASSERT_TRUE(Open(BuildArchiveImage({{"ONLY.TXT", "x"}})));
+  ASSERT_TRUE(Open(BuildArchiveImage({{"ONLY.TXT", "x"}})).ok());
   EXPECT_EQ(ReadEntry("ONLY.TXT"), "x");
   EXPECT_EQ(ReadEntry("OTHER.TXT"), "<not found>");
 }
@@ -208,7 +208,7 @@ TEST(ArchiveOpen, WithoutAPathTheProgramOpensBl8ExeInTheCurrentDirectory) {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(directory.c_str()), 0);
-  for (const std::string program_path : {std::string(), std::string("/no/such/file.exe")}) {
+  for (const char* program_path : {"", "/no/such/file.exe"}) {
     VirtualPc vpc(ConfigFor(program_path));
     uint16_t size = 0;
     vpc.Run([&] {

@@ -30,7 +30,9 @@ TEST(MemoryArena, SetUpNeedsTheMinimumMeasuredFromTheProgramsFirstByte) {
     Status status = Status::Ok();
     vpc.Run([&] { status = SetUpArena(); });
     EXPECT_EQ(status.ok(), c.passes) << c.memory_kb << " KB";
-    if (!c.passes) EXPECT_EQ(status.code, -4);
+    if (!c.passes) {
+      EXPECT_EQ(status.code, -4);
+    }
     EXPECT_EQ(ArenaNext, kArenaStart);
     EXPECT_EQ(ArenaTop, c.memory_kb * 64);
   }

@@ -17,7 +17,9 @@ VirtualPc::VirtualPc(machine::MachineConfig config) : machine_(std::make_unique<
   ResetReaderState();
 }
 
-VirtualPc::~VirtualPc() { platform::host::Bind(nullptr); }
+VirtualPc::~VirtualPc() {
+  if (platform::host::Bound() == machine_.get()) platform::host::Bind(nullptr);
+}
 
 int VirtualPc::Run(const std::function<void()>& program) { return machine_->Run(program); }
 
