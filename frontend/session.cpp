@@ -48,6 +48,7 @@ int RunSession(const Options& options) {
   config.program_path = options.issue.empty() ? RunningFile() : options.issue;
   config.fail_disk_read = options.fail_disk_read;
   config.start_ticks = options.start_ticks;
+  config.mouse = options.mouse;
 
   std::unique_ptr<machine::Machine> pc;
   try {

@@ -82,3 +82,41 @@ bool Bios::PushKey(Machine& machine, uint16_t keystroke) {
 }
 
 }  // namespace machine
+
+namespace machine {
+
+namespace {
+// Set 1 make codes 0x00-0x39 to the characters of a US keyboard without shift (0: no character).
+constexpr char kUnshifted[] =
+    "\0\x1b" "1234567890-=\b\tqwertyuiop[]\r\0asdfghjkl;'`\0\\zxcvbnm,./\0*\0 ";
+constexpr char kShifted[] =
+    "\0\x1b" "!@#$%^&*()_+\b\tQWERTYUIOP{}\r\0ASDFGHJKL:\"~\0|ZXCVBNM<>?\0*\0 ";
+constexpr uint8_t kLeftShift = 0x2A, kRightShift = 0x36, kCtrl = 0x1D, kAlt = 0x38;
+constexpr uint8_t kShiftFlag = 0x01, kCtrlFlag = 0x04, kAltFlag = 0x08;
+}  // namespace
+
+void Bios::KeyboardInterrupt(Machine& machine) {
+  const uint8_t code = machine.InPort(0x60);
+  const uint32_t flags_at = Linear(bda::kSegment, bda::kKeyboardFlags);
+  uint8_t flags = machine.InspectByte(flags_at);
+  const bool released = (code & 0x80) != 0;
+  const uint8_t key = code & 0x7F;
+  auto set = [&](uint8_t bit) { flags = static_cast<uint8_t>(released ? (flags & ~bit) : (flags | bit)); };
+  if (code == 0xE0 || code == 0xE1) {
+    // Prefixes carry no key of their own.
+  } else if (key == kLeftShift || key == kRightShift) {
+    set(kShiftFlag);
+  } else if (key == kCtrl) {
+    set(kCtrlFlag);
+  } else if (key == kAlt) {
+    set(kAltFlag);
+  } else if (!released) {
+    const char* table = (flags & kShiftFlag) ? kShifted : kUnshifted;
+    const uint8_t ascii = key < sizeof kUnshifted - 1 ? static_cast<uint8_t>(table[key]) : 0;
+    PushKey(machine, static_cast<uint16_t>((key << 8) | ascii));
+  }
+  machine.Write8(flags_at, flags);
+  machine.OutPort(0x20, 0x20);
+}
+
+}  // namespace machine

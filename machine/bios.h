@@ -13,6 +13,9 @@ struct Bios {
   static void TimerTick(Machine& machine);
   // INT 1Ah AH=00h: CX:DX the tick count, AL the midnight flag (cleared by the read).
   static void TimeOfDay(Machine& machine, Registers& registers);
+  // The BIOS's own INT 09h: takes the scan code from the keyboard controller, keeps the shift flags and
+  // puts keystrokes into the buffer, then ends the interrupt.
+  static void KeyboardInterrupt(Machine& machine);
   // INT 16h AH=00h read a keystroke, AH=01h keystroke waiting (zero flag reported through AX=0).
   static void Keyboard(Machine& machine, Registers& registers);
   // Puts a keystroke (scan code high, character low) into the BIOS buffer; false when it is full.

@@ -6,6 +6,8 @@
 
 #include "machine/bios.h"
 #include "machine/bios_data_area.h"
+#include "machine/keyboard_controller.h"
+#include "machine/mouse_driver.h"
 #include "machine/video_cards.h"
 
 namespace machine {
@@ -26,6 +28,9 @@ Machine::Machine(const MachineConfig& config) : config_(config), ram_(0x100000, 
   card_ = MakeVideoCard(*this, config_.adapter);
   if (!card_) throw std::invalid_argument("no display adapter called '" + config_.adapter + "'");
   dos_ = std::make_unique<Dos>(*this);
+  keyboard_ = std::make_unique<KeyboardController>(*this);
+  AddPortDevice(keyboard_.get());
+  if (config_.mouse) mouse_ = std::make_unique<MouseDriver>();
   next_tick_ns_ = kNanosecondsPerTick;
   InitMemory();
   InstallBios();
@@ -76,9 +81,12 @@ void Machine::InstallBios() {
   // The ROM addresses are those of the original PC BIOS entry points.
   InstallRomHandler(0x10, 0xF065, [this](Registers& r) { card_->VideoBios(r); });
   InstallRomHandler(0x1A, 0xFE6E, [this](Registers& r) { Bios::TimeOfDay(*this, r); });
-  InstallRomHandler(0x09, 0xE987, [](Registers&) {});
+  InstallRomHandler(0x09, 0xE987, [this](Registers&) { Bios::KeyboardInterrupt(*this); });
   InstallRomHandler(0x16, 0xE82E, [this](Registers& r) { Bios::Keyboard(*this, r); });
   InstallRomHandler(0x21, 0x1460, [this](Registers& r) { dos_->Int21(r); });
+  // The IRET that INT 33h finds without a driver leaves AX=0: "no mouse".
+  if (mouse_) InstallRomHandler(0x33, 0x14A0, [this](Registers& r) { mouse_->Int33(r); });
+  else InstallRomHandler(0x33, 0x14A0, [](Registers&) {});
   // DOS's own critical-error handler fails the call without asking (a batch-mode answer).
   InstallRomHandler(0x24, 0x1480, [](Registers& r) { r.set_al(3); });
 }
@@ -239,6 +247,7 @@ void Machine::SetInterruptFlag(bool enabled) {
 }
 
 void Machine::DeliverPendingInterrupts() {
+  keyboard_->Pump();
   if (delivering_ || !interrupt_flag_) return;
   delivering_ = true;
   for (int line = 0; line < 8; ++line) {

@@ -17,6 +17,9 @@
 
 namespace machine {
 
+class KeyboardController;
+class MouseDriver;
+
 // Something on the I/O bus besides the display card.
 class PortDevice {
  public:
@@ -36,6 +39,8 @@ struct MachineConfig {
   uint32_t fail_disk_read = 0;
   // BIOS tick count at power-on (ticks since midnight).
   uint32_t start_ticks = 0;
+  // Without a mouse driver, INT 33h points at an IRET and the reset answers "no mouse".
+  bool mouse = true;
 };
 
 class Machine {
@@ -102,6 +107,9 @@ class Machine {
   bool InRetrace() const;
   void SetFrameHook(FrameHook hook) { frame_hook_ = std::move(hook); }
 
+  KeyboardController& Keyboard() { return *keyboard_; }
+  // nullptr when the machine has no mouse driver.
+  MouseDriver* Mouse() { return mouse_.get(); }
   VideoCard& Card() { return *card_; }
   const VideoCard& Card() const { return *card_; }
   Dos& DosServices() { return *dos_; }
@@ -138,6 +146,8 @@ class Machine {
   std::vector<uint8_t> ram_;
   std::unique_ptr<VideoCard> card_;
   std::unique_ptr<Dos> dos_;
+  std::unique_ptr<KeyboardController> keyboard_;
+  std::unique_ptr<MouseDriver> mouse_;
   std::vector<PortDevice*> port_devices_;
   std::vector<PlacedHandler> handlers_;
   std::vector<platform::InterruptHandler> program_handlers_;

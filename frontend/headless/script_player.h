@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "frontend/script.h"
 
@@ -34,6 +35,7 @@ class ScriptPlayer {
   machine::Machine& machine_;
   Script script_;
   std::string shots_dir_;
+  std::vector<uint8_t> pending_releases_;
   size_t next_ = 0;
   uint64_t due_frame_ = 0;
   std::string error_;
