@@ -134,6 +134,8 @@ void Machine::Write16(uint32_t linear, uint16_t value) {
 
 uint8_t Machine::InspectByte(uint32_t linear) const {
   linear &= 0xFFFFF;
+  // Inspecting is free and has no side effect, whatever a read of the card would do.
+  if (IsVideo(linear)) return card_->InspectMemory(linear);
   return ram_[linear];
 }
 
@@ -250,9 +252,16 @@ void Machine::DeliverPendingInterrupts() {
   keyboard_->Pump();
   if (delivering_ || !interrupt_flag_) return;
   delivering_ = true;
-  for (int line = 0; line < 8; ++line) {
+  // After each handler returns, look again: as on a PC, an interrupt that became pending meanwhile is
+  // taken right after the IRET.
+  for (;;) {
+    int line = 0;
+    for (; line < 8; ++line) {
+      const uint8_t bit = static_cast<uint8_t>(1u << line);
+      if ((pending_irqs_ & bit) && !(irq_mask_ & bit)) break;
+    }
+    if (line == 8) break;
     const uint8_t bit = static_cast<uint8_t>(1u << line);
-    if (!(pending_irqs_ & bit) || (irq_mask_ & bit)) continue;
     // A line of equal or higher priority still in service holds this one back.
     if (in_service_irqs_ & static_cast<uint8_t>((bit << 1) - 1)) break;
     pending_irqs_ = static_cast<uint8_t>(pending_irqs_ & ~bit);
@@ -261,6 +270,7 @@ void Machine::DeliverPendingInterrupts() {
     interrupt_flag_ = false;
     CallHandler(Vector(static_cast<uint8_t>(0x08 + line)), r);
     interrupt_flag_ = true;
+    keyboard_->Pump();
   }
   delivering_ = false;
 }

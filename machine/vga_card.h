@@ -14,6 +14,7 @@ class VgaCard : public VideoCard {
   bool Monochrome() const override { return false; }
   uint8_t ReadMemory(uint32_t linear) override { return memory_[linear - 0xA0000]; }
   void WriteMemory(uint32_t linear, uint8_t value) override { memory_[linear - 0xA0000] = value; }
+  uint8_t InspectMemory(uint32_t linear) const override { return memory_[linear - 0xA0000]; }
   bool HandlesPort(uint16_t port) const override { return port >= 0x3C0 && port <= 0x3DF; }
   uint8_t InPort(uint16_t port) override;
   void OutPort(uint16_t, uint8_t) override {}

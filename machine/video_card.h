@@ -36,6 +36,8 @@ class VideoCard {
   // The video window A0000-BFFFF. Addresses the card does not decode read 0xFF and ignore writes.
   virtual uint8_t ReadMemory(uint32_t linear) = 0;
   virtual void WriteMemory(uint32_t linear, uint8_t value) = 0;
+  // What the memory holds at an address, without the side effects of a read (latches) and without cost.
+  virtual uint8_t InspectMemory(uint32_t linear) const = 0;
 
   virtual bool HandlesPort(uint16_t port) const = 0;
   virtual uint8_t InPort(uint16_t port) = 0;

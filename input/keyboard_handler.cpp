@@ -1,0 +1,83 @@
+#include "input/keyboard_handler.h"
+
+#include "platform/bios_services.h"
+
+KeyRecord KeyTable[kWatchedKeys + 1] = {
+    {0, 0x01, 0x81},  // Esc
+    {0, 0x39, 0xB9},  // Space
+    {0, 0x1C, 0x9C},  // Enter
+    {0, 0x48, 0xC8},  // Up arrow
+    {0, 0x50, 0xD0},  // Down arrow
+    {0, 0x4B, 0xCB},  // Left arrow
+    {0, 0x4D, 0xCD},  // Right arrow
+    {0, 0x38, 0xB8},  // Alt
+    {0, 0x1D, 0x9D},  // Ctrl
+    {0, 0x00, 0x00},  // end
+};
+
+volatile uint16_t SelectState = 0;
+volatile uint16_t KeyStep = 0;
+
+namespace {
+
+constexpr uint16_t kVectorSegment = 0x0000;
+constexpr uint16_t kKeyboardVector = 0x09 * 4;
+constexpr uint16_t kKeyboardDataPort = 0x60;
+constexpr uint16_t kKeyboardControlPort = 0x61;
+constexpr uint8_t kAcknowledge = 0x80;
+constexpr uint16_t kInterruptControllerPort = 0x20;
+constexpr uint8_t kEndOfInterrupt = 0x20;
+constexpr uint16_t kHeld = 0xFFFF;
+constexpr uint16_t kStepPlain = 4;
+constexpr uint16_t kStepFast = 8;
+
+uint16_t SavedInt09Offset = 0;
+uint16_t SavedInt09Segment = 0;
+
+}  // namespace
+
+void InstallKeyboardHandler() {
+  const platform::FarPtr handler = platform::HandlerAddress(&KeyboardInterrupt);
+  platform::DisableInterrupts();
+  SavedInt09Offset = platform::PeekWord(kVectorSegment, kKeyboardVector);
+  SavedInt09Segment = platform::PeekWord(kVectorSegment, kKeyboardVector + 2);
+  platform::PokeWord(kVectorSegment, kKeyboardVector, handler.offset);
+  platform::PokeWord(kVectorSegment, kKeyboardVector + 2, handler.segment);
+  platform::EnableInterrupts();
+  KeyStep = 1;
+}
+
+void KeyboardInterrupt(platform::Registers&) {
+  const uint8_t code = platform::InPort(kKeyboardDataPort);
+  // The end record is recognised before its zero codes are compared, so 0x00 (overrun) matches nothing.
+  for (KeyRecord* key = KeyTable; (key->make_code | key->break_code) != 0; ++key) {
+    if (code == key->make_code) {
+      key->state = kHeld;
+      break;
+    }
+    if (code == key->break_code) {
+      key->state = 0;
+      break;
+    }
+  }
+  SelectState = static_cast<uint16_t>(KeyTable[kKeySpace].state | KeyTable[kKeyEnter].state);
+  const uint16_t modifiers = static_cast<uint16_t>(KeyTable[kKeyAlt].state + KeyTable[kKeyCtrl].state);
+  KeyStep = modifiers != 0 ? kStepFast : kStepPlain;
+  platform::OutPort(kInterruptControllerPort, kEndOfInterrupt);
+  const uint8_t control = platform::InPort(kKeyboardControlPort);
+  platform::OutPort(kKeyboardControlPort, static_cast<uint8_t>(control | kAcknowledge));
+  platform::OutPort(kKeyboardControlPort, static_cast<uint8_t>(control & ~kAcknowledge));
+}
+
+void RestoreKeyboard() {
+  platform::DisableInterrupts();
+  if (platform::PeekWord(kVectorSegment, kKeyboardVector + 2) == platform::ProgramSegment()) {
+    platform::PokeWord(kVectorSegment, kKeyboardVector, SavedInt09Offset);
+    platform::PokeWord(kVectorSegment, kKeyboardVector + 2, SavedInt09Segment);
+    // The restored handler takes whatever scan code the port still holds.
+    platform::Registers registers{};
+    platform::SoftwareInterrupt(0x09, registers);
+  }
+  platform::EnableInterrupts();
+  while (bios::KeystrokeWaiting()) (void)bios::ReadKeystroke();
+}
