@@ -1,0 +1,18 @@
+#include "tools/blpack/archive_writer.h"
+#include "tools/blpack/arguments.h"
+#include "tools/blpack/commands.h"
+#include "tools/blpack/errors.h"
+#include "tools/blpack/issue_plan.h"
+
+namespace blpack {
+
+void RunBuild(const std::vector<std::string>& arguments, std::ostream&) {
+  const ParsedArguments parsed = ParseArguments(arguments, {"-o", "--front"}, 1);
+  const std::string* output = parsed.Option("-o");
+  if (output == nullptr) throw UsageError("the output -o FILE is missing");
+  BuildRequest request{parsed.positional[0], *output, std::nullopt};
+  if (const std::string* front = parsed.Option("--front")) request.front = *front;
+  WriteIssue(PlanIssue(request), request.output);
+}
+
+}  // namespace blpack
