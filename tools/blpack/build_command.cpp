@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "tools/blpack/archive_writer.h"
 #include "tools/blpack/arguments.h"
 #include "tools/blpack/commands.h"
@@ -13,6 +15,16 @@ void RunBuild(const std::vector<std::string>& arguments, std::ostream&) {
   BuildRequest request{parsed.positional[0], *output, std::nullopt};
   if (const std::string* front = parsed.Option("--front")) request.front = *front;
   WriteIssue(PlanIssue(request), request.output);
+  // An issue whose front is a program stays runnable, like the program it carries.
+  if (request.front) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::perms front = fs::status(*request.front, error).permissions();
+    const fs::perms exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    if (!error && (front & exec) != fs::perms::none) {
+      fs::permissions(request.output, front & exec, fs::perm_options::add, error);
+    }
+  }
 }
 
 }  // namespace blpack
