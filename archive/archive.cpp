@@ -3,6 +3,7 @@
 #include "archive/archive_format.h"
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
+#include "picture/ilbm_loader.h"
 #include "platform/dos_services.h"
 
 uint16_t ArchiveFile = 0;
@@ -109,6 +110,8 @@ Status FindName(NameCursor cursor, uint16_t& size) {
         }
         EntryBytesLeft = size;
         EmptyReadBuffer();
+        // Every ILBM load follows a lookup, so this is where a load's chunk order starts afresh.
+        ChunkStage = 0;
         return Status::Ok();
       }
     }

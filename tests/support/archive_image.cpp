@@ -38,4 +38,21 @@ std::string BuildArchiveImage(const std::vector<ImageEntry>& entries, const std:
   return image;
 }
 
+std::string BuildArchiveImageEndingWith(const std::vector<ImageEntry>& entries, const std::string& front) {
+  size_t directory_size = 0;
+  for (const ImageEntry& e : entries) directory_size += DirectoryRecord(e.name, 0, 0).size();
+  std::string directory;
+  std::string stored;
+  auto position = static_cast<uint32_t>(front.size() + directory_size);
+  for (const ImageEntry& e : entries) {
+    directory += DirectoryRecord(e.name, position, static_cast<uint16_t>(e.bytes.size()));
+    for (char c : e.bytes) stored.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ archive_format::kScrambleKey));
+    position += static_cast<uint32_t>(e.bytes.size());
+  }
+  std::string image = front + directory + stored;
+  AppendLe32(image, static_cast<uint32_t>(front.size()));
+  AppendLe16(image, static_cast<uint16_t>(directory.size()));
+  return image;
+}
+
 }  // namespace testing_support

@@ -16,6 +16,10 @@ struct ImageEntry {
 // front bytes, then the scrambled entries, the directory and the trailer.
 std::string BuildArchiveImage(const std::vector<ImageEntry>& entries, const std::string& front = "MZ-front");
 
+// The same with the directory in front of the entries, so the last entry is followed only by the trailer:
+// reading on past it soon meets the end of the file.
+std::string BuildArchiveImageEndingWith(const std::vector<ImageEntry>& entries, const std::string& front = "MZ");
+
 // A raw directory record.
 std::string DirectoryRecord(const std::string& name, uint32_t position, uint16_t size);
 void AppendLe16(std::string& out, uint16_t value);

@@ -1,13 +1,21 @@
 #include "tests/support/virtual_pc.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "archive/archive.h"
 #include "archive/archive_stream.h"
+#include "archive/text_stream.h"
 #include "core/memory_arena.h"
 #include "display/video_mode.h"
+#include "picture/ilbm_loader.h"
 #include "platform/host/host_platform.h"
+#include "reader/article.h"
+#include "reader/menu.h"
+#include "reader/page_renderer.h"
+#include "reader/title_line.h"
+#include "reader/view_state.h"
 
 namespace testing_support {
 
@@ -40,6 +48,29 @@ void ResetReaderState() {
   FormBytesLeft = 0;
   ByteParity = 0;
   SavedBiosMode = 0;
+  TextKind = TextType::LfText;
+  WideFlag = 0;
+  BitmapHeader = {};
+  Palette = {};
+  ChunkStage = 0;
+  LoadPurpose = Purpose::Picture;
+  std::fill(std::begin(IconSheet), std::end(IconSheet), 0);
+  std::fill(std::begin(FontSheet), std::end(FontSheet), 0);
+  std::fill(std::begin(RowBuffer), std::end(RowBuffer), 0);
+  ViewMode = View::Menu;
+  HighlightOff = 0;
+  PageImage = 0;
+  MenuText = 0;
+  std::fill(std::begin(MenuPageIndex), std::end(MenuPageIndex), 0);
+  MenuPage = 0;
+  CurrentLink = 0;
+  std::fill(std::begin(TitleBuffer), std::end(TitleBuffer), 0);
+  std::fill(std::begin(LinkTable), std::end(LinkTable), 0);
+  std::fill(std::begin(LinkFlags), std::end(LinkFlags), 0);
+  FirstPageFlag = LastPageFlag = 0;
+  ArticleText = 0;
+  std::fill(std::begin(ArticlePageIndex), std::end(ArticlePageIndex), 0);
+  ArticlePage = 0;
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {

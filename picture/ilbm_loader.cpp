@@ -1,0 +1,231 @@
+#include "picture/ilbm_loader.h"
+
+#include "archive/archive.h"
+#include "archive/archive_stream.h"
+#include "picture/picture_paths.h"
+
+BitmapHeaderFields BitmapHeader = {0, 0, 0, 0, 0};
+PaletteData Palette = {{0}, 0};
+uint8_t ChunkStage = 0;
+Purpose LoadPurpose = Purpose::Picture;
+uint8_t IconSheet[kIconSheetRows * kIconSheetRowBytes];
+uint8_t FontSheet[kFontSheetRows * kFontSheetRowBytes];
+uint8_t RowBuffer[kRowBufferSize];
+
+namespace {
+
+constexpr uint16_t kBitmapHeaderBytes = 20;
+constexpr uint16_t kPaletteBytes = kPaletteColours * 3;
+constexpr uint16_t kIconSheetWidth = 640;
+constexpr uint16_t kFontSheetWidth = 1536;
+constexpr uint8_t kHercules = 7;
+constexpr uint8_t kCga = 6;
+constexpr uint8_t kEga = 16;
+
+// Reads a chunk's 32-bit length.
+Status ReadChunkLength(uint32_t& length) {
+  BL8_TRY(ReadChunkId());
+  ChunkIdToLength();
+  length = ChunkLength();
+  return Status::Ok();
+}
+
+Status SkipBytes(uint32_t count) {
+  uint8_t byte = 0;
+  for (; count > 0; --count) BL8_TRY(ReadByte(byte));
+  return Status::Ok();
+}
+
+// One ByteRun1 row of exactly row_bytes bytes. A run that would pass the row's end is refused rather
+// than cut, so nothing is written beyond the row; every failure is 17.
+Status DecodeByteRun1Row(uint8_t* destination, uint16_t row_bytes) {
+  const Status refused = Status::Fail(kPackedRowUnreadable);
+  uint16_t missing = row_bytes;
+  while (missing > 0) {
+    uint8_t control = 0;
+    if (ReadByte(control).failed) return refused;
+    const int8_t n = static_cast<int8_t>(control);
+    uint16_t run = 0;
+    if (n >= 0) {
+      run = static_cast<uint16_t>(n + 1);
+      if (run > missing || ReadBlock(destination, run).failed) return refused;
+    } else {
+      if (n == -128) return refused;
+      run = static_cast<uint16_t>(1 - n);
+      uint8_t value = 0;
+      if (run > missing || ReadByte(value).failed) return refused;
+      for (uint16_t i = 0; i < run; ++i) destination[i] = value;
+    }
+    destination += run;
+    missing = static_cast<uint16_t>(missing - run);
+  }
+  return Status::Ok();
+}
+
+// One plane row of the picture as its BMHD compression says.
+Status DecodePlaneRow(uint8_t* destination, uint16_t row_bytes) {
+  if (BitmapHeader.compression == 1) return DecodeByteRun1Row(destination, row_bytes);
+  if (row_bytes > 0 && ReadBlock(destination, row_bytes).failed) return Status::Fail(kPlainRowUnreadable);
+  return Status::Ok();
+}
+
+Status ReadBitmapHeader() {
+  if (ChunkStage != 0) return Status::Fail(kChunkOutOfOrder);
+  ChunkStage = 1;
+  uint32_t length = 0;
+  if (ReadChunkLength(length).failed) return Status::Fail(kChunkUnreadable);
+  if (length >> 16) return Status::Fail(kChunkTooLong);
+  // Its fields would be taken from the chunk that follows it.
+  if (length < kBitmapHeaderBytes) return Status::Fail(kChunkTooLong);
+  const Status unreadable = Status::Fail(kChunkUnreadable);
+  if (ReadWordBE(BitmapHeader.width).failed || ReadWordBE(BitmapHeader.height).failed) return unreadable;
+  if (SkipBytes(4).failed || ReadByte(BitmapHeader.planes).failed || ReadByte(BitmapHeader.masking).failed ||
+      ReadByte(BitmapHeader.compression).failed) {
+    return unreadable;
+  }
+  if (BitmapHeader.compression > 1) return Status::Fail(kHeaderRefused);
+  // The Palette holds 32 colours and the RowBuffer five planes of at most 640 pixels; the sheets are
+  // checked against their own sizes when their BODY comes.
+  if (BitmapHeader.planes == 0 || BitmapHeader.planes > kMaxPlanes) return Status::Fail(kHeaderRefused);
+  if (LoadPurpose == Purpose::Picture && PlaneRowBytes() > kSlotBytes) return Status::Fail(kHeaderRefused);
+  if (SkipBytes(9).failed || SkipBytes(length - kBitmapHeaderBytes).failed) return unreadable;
+  return Status::Ok();
+}
+
+Status ReadColourMap() {
+  if (ChunkStage != 1) return Status::Fail(kChunkOutOfOrder);
+  ChunkStage = 2;
+  uint32_t length = 0;
+  if (ReadChunkLength(length).failed) return Status::Fail(kChunkUnreadable);
+  if (length >> 16) return Status::Fail(kChunkTooLong);
+  // More than 32 colours have no room in the Palette.
+  if (length > kPaletteBytes) return Status::Fail(kChunkTooLong);
+  if (length > 0 && ReadBlock(Palette.rgb, static_cast<uint16_t>(length)).failed) {
+    return Status::Fail(kChunkUnreadable);
+  }
+  Palette.colour_count = static_cast<uint16_t>(1u << BitmapHeader.planes);
+  return Status::Ok();
+}
+
+Status LoadSheetBody(uint16_t width, uint8_t* sheet, uint16_t rows, uint16_t row_bytes, ErrorCode code) {
+  const Status refused = Status::Fail(code);
+  if (BitmapHeader.compression != 1 || BitmapHeader.width != width || BitmapHeader.planes != 1) return refused;
+  if (ReadChunkId().failed) return refused;
+  for (uint16_t row = 0; row < rows; ++row) {
+    if (DecodeByteRun1Row(sheet + row * row_bytes, row_bytes).failed) return refused;
+  }
+  return Status::Ok();
+}
+
+// Hercules and CGA show every picture in black and white; a kind not yet known is taken as VGA.
+bool TakesMonochromePath() {
+  if (AdapterKind == kHercules || AdapterKind == kCga) return true;
+  if (BitmapHeader.planes == 1) return true;
+  return AdapterKind == kEga && BitmapHeader.planes == kMaxPlanes;
+}
+
+// Ends the load with its own result, or returns success when the chunk loop goes on after it.
+Status LoadPictureBody(bool& load_ends) {
+  load_ends = false;
+  if (TakesMonochromePath()) return ConvertPictureBody();
+  load_ends = true;
+  if (ReadChunkId().failed) return Status::Fail(kChunkOutOfOrder);
+  return BitmapHeader.planes == kMaxPlanes ? LoadChunkyBody() : LoadPlanarBody();
+}
+
+Status LoadBody(bool& load_ends) {
+  if (ChunkStage != 2) return Status::Fail(kChunkOutOfOrder);
+  ChunkStage = 3;
+  switch (LoadPurpose) {
+    case Purpose::IconSheet:
+      load_ends = true;
+      return LoadSheetBody(kIconSheetWidth, IconSheet, kIconSheetRows, kIconSheetRowBytes, kIconsUnreadable);
+    case Purpose::FontSheet:
+      load_ends = true;
+      return LoadSheetBody(kFontSheetWidth, FontSheet, kFontSheetRows, kFontSheetRowBytes, kFontUnreadable);
+    case Purpose::Picture:
+      break;
+  }
+  return LoadPictureBody(load_ends);
+}
+
+Status SkipChunk() {
+  uint32_t length = 0;
+  if (ReadChunkLength(length).failed || SkipBytes(length).failed) return Status::Fail(kChunkUnreadable);
+  return Status::Ok();
+}
+
+}  // namespace
+
+uint16_t PlaneRowBytes() {
+  return static_cast<uint16_t>((static_cast<uint32_t>(BitmapHeader.width) + 15) / 16 * 2);
+}
+
+Status LoadIlbm() {
+  BL8_TRY(ReadChunkId());
+  if (!ChunkIdIs("FORM")) return Status::Fail(kNotAForm);
+  uint32_t form_length = 0;
+  BL8_TRY(ReadChunkLength(form_length));
+  FormBytesLeft = form_length;
+  BL8_TRY(ReadChunkId());
+  if (!ChunkIdIs("ILBM")) return Status::Fail(kNotAnIlbm);
+  ByteParity = 0;
+
+  for (;;) {
+    if (FormBytesLeft == 0) break;
+    if (ByteParity) {
+      uint8_t pad = 0;
+      (void)ReadByte(pad);
+    }
+    if (FormBytesLeft == 0) break;
+    if (ReadChunkId().failed) return Status::Fail(kChunkUnreadable);
+    if (ChunkIdIs("BMHD")) {
+      BL8_TRY(ReadBitmapHeader());
+    } else if (ChunkIdIs("CMAP")) {
+      BL8_TRY(ReadColourMap());
+    } else if (ChunkIdIs("BODY")) {
+      bool load_ends = false;
+      const Status body = LoadBody(load_ends);
+      if (load_ends || body.failed) return body;
+    } else {
+      BL8_TRY(SkipChunk());
+    }
+  }
+  return ChunkStage == 3 ? Status::Ok() : Status::Fail(kFormIncomplete);
+}
+
+Status LoadIcons() {
+  LoadPurpose = Purpose::IconSheet;
+  uint16_t size = 0;
+  if (FindEntry("BL-ICON.LBM", size).failed) return Status::Fail(kIconsNotFound);
+  const Status loaded = LoadIlbm();
+  CloseEntry();
+  return loaded.failed ? Status::Fail(kIconsUnreadable) : loaded;
+}
+
+Status LoadFont() {
+  LoadPurpose = Purpose::FontSheet;
+  uint16_t size = 0;
+  if (FindEntry("BL-FONT.LBM", size).failed) return Status::Fail(kFontNotFound);
+  const Status loaded = LoadIlbm();
+  CloseEntry();
+  return loaded.failed ? Status::Fail(kFontUnreadable) : loaded;
+}
+
+Status DecodePictureRow() {
+  const uint8_t planes = BitmapHeader.planes;
+  const uint16_t row_bytes = PlaneRowBytes();
+  const ErrorCode code = BitmapHeader.compression == 1 ? kPackedRowUnreadable : kPlainRowUnreadable;
+  // Only reached with a header LoadIlbm accepted for a picture; kept safe for any other caller.
+  if (planes > kMaxPlanes || row_bytes > kSlotBytes) return Status::Fail(code);
+  for (uint16_t i = 0; i < (planes == 1 ? kSlotBytes : kSlotBytes * kMaxPlanes); ++i) RowBuffer[i] = 0;
+  for (uint8_t k = 0; k < planes; ++k) BL8_TRY(DecodePlaneRow(RowBuffer + k * kSlotBytes, row_bytes));
+  if (BitmapHeader.masking == 1) BL8_TRY(DecodePlaneRow(RowBuffer + kMaskSlot * kSlotBytes, row_bytes));
+  return Status::Ok();
+}
+
+Status DecodeByteRun1Rows(uint8_t rows, uint16_t row_bytes) {
+  if (rows > kMaxPlanes || row_bytes > kSlotBytes) return Status::Fail(kPackedRowUnreadable);
+  for (uint8_t k = 0; k < rows; ++k) BL8_TRY(DecodeByteRun1Row(RowBuffer + k * kSlotBytes, row_bytes));
+  return Status::Ok();
+}

@@ -1,0 +1,71 @@
+// The IFF ILBM reader: checks the FORM's structure, keeps the header and the colour map, and hands the
+// BODY to the icon sheet, the font sheet or a picture path. Also the row decoders the picture paths use.
+#pragma once
+
+#include <cstdint>
+
+#include "core/status.h"
+
+inline constexpr ErrorCode kNotAForm = 3;
+inline constexpr ErrorCode kNotAnIlbm = 7;
+inline constexpr ErrorCode kFormIncomplete = 8;
+inline constexpr ErrorCode kChunkUnreadable = 9;
+inline constexpr ErrorCode kChunkOutOfOrder = 10;
+inline constexpr ErrorCode kPlainRowUnreadable = 11;
+inline constexpr ErrorCode kHeaderRefused = 12;
+inline constexpr ErrorCode kChunkTooLong = 13;
+inline constexpr ErrorCode kPackedRowUnreadable = 17;
+inline constexpr ErrorCode kIconsNotFound = -15;
+inline constexpr ErrorCode kIconsUnreadable = -16;
+inline constexpr ErrorCode kFontNotFound = -20;
+inline constexpr ErrorCode kFontUnreadable = -21;
+
+struct BitmapHeaderFields {
+  uint16_t width;
+  uint16_t height;
+  uint8_t planes;
+  uint8_t masking;
+  uint8_t compression;
+};
+
+inline constexpr uint16_t kPaletteColours = 32;
+struct PaletteData {
+  uint8_t rgb[kPaletteColours * 3];  // red, green, blue per colour, 8-bit, in the CMAP's order
+  uint16_t colour_count;             // 2 to the power of the planes
+};
+
+enum class Purpose : uint8_t { Picture = 0, IconSheet = 1, FontSheet = 2 };
+
+inline constexpr uint16_t kIconSheetRowBytes = 80;
+inline constexpr uint16_t kIconSheetRows = 84;
+inline constexpr uint16_t kFontSheetRowBytes = 192;
+inline constexpr uint16_t kFontSheetRows = 10;
+inline constexpr uint16_t kSlotBytes = 80;
+inline constexpr uint8_t kMaxPlanes = 5;
+// Five plane slots and the slot a mask row is decoded into and dropped.
+inline constexpr uint16_t kRowBufferSize = kSlotBytes * (kMaxPlanes + 1);
+inline constexpr uint8_t kMaskSlot = kMaxPlanes;
+
+extern BitmapHeaderFields BitmapHeader;
+extern PaletteData Palette;
+// 0 before BMHD, 1 after it, 2 after CMAP, 3 after BODY; FindEntry puts it back to 0.
+extern uint8_t ChunkStage;
+extern Purpose LoadPurpose;
+// 640x84, one bit per pixel, rows of 80 bytes; the icon bar cuts its icons from it.
+extern uint8_t IconSheet[kIconSheetRows * kIconSheetRowBytes];
+// 192 glyphs of 8x10: byte g of row r is pixel row r of glyph g, which draws font code g + 0x20.
+extern uint8_t FontSheet[kFontSheetRows * kFontSheetRowBytes];
+extern uint8_t RowBuffer[kRowBufferSize];
+
+// Bytes of one plane row in the file: rows are padded to a multiple of 16 pixels.
+uint16_t PlaneRowBytes();
+
+// Reads the entry FindEntry has just opened as an ILBM, for LoadPurpose.
+Status LoadIlbm();
+// Start-up: the icon sheet from "BL-ICON.LBM" (-15, -16) and the font sheet from "BL-FONT.LBM" (-20, -21).
+Status LoadIcons();
+Status LoadFont();
+// The next row of a picture's BODY, plane k in slot k; fails with 11 (plain) or 17 (ByteRun1).
+Status DecodePictureRow();
+// n ByteRun1 rows of row_bytes each into slots 0, 1, ...; fails with 17.
+Status DecodeByteRun1Rows(uint8_t rows, uint16_t row_bytes);
