@@ -22,6 +22,12 @@ constexpr Command kCommands[] = {
      "build an issue file from the files of DIR, with the program FILE in front", RunBuild},
     {"list", "FILE", "list the directory of an issue file", RunList},
     {"extract", "FILE DIR", "write every entry of an issue file into DIR, descrambled", RunExtract},
+    {"font", "FONT.bdf -o FILE",
+     "make the font sheet (BL-FONT.LBM) from a BDF font in ISO 8859-2 or Unicode", RunFont},
+    {"sheet", "ICONS.png -o FILE", "make the icon sheet (BL-ICON.LBM) from a black and white 640x84 PNG",
+     RunSheet},
+    {"ilbm", "PICTURE.png -o FILE --planes 1..5",
+     "make a ByteRun1 ILBM picture of 2 to 32 colours (2^planes) from a PNG", RunIlbm},
 };
 
 void PrintUsage(std::ostream& out) {
