@@ -1,6 +1,8 @@
 #include "tests/support/virtual_pc.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -74,7 +76,9 @@ void ResetReaderState() {
 }
 
 std::string WriteTempFile(const std::string& name, const std::string& bytes) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bl8-tests";
+  // Per process: ctest runs test programs side by side.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bl8-tests-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path path = dir / name;
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
