@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ilbm_decoder.h"
 #include "tests/support/process.h"
 #include "tools/blpack/bdf_font.h"
 #include "tools/blpack/byte_run1.h"
@@ -53,13 +54,9 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
 // ---------------------------------------------------------------------------------------------------------
 // Pictures on the test's side: PNG writing, an ILBM decoder of our own, and netpbm's.
 
-struct Picture {
-  uint32_t width = 0;
-  uint32_t height = 0;
-  std::vector<uint8_t> rgb;  // 3 bytes per pixel
-
-  bool operator==(const Picture&) const = default;
-};
+using Picture = testing_support::RgbPicture;
+using testing_support::DecodedIlbm;
+using testing_support::DecodeIlbm;
 
 // Writes RGBA; alpha 255 everywhere unless `alpha` is given.
 void WritePng(const fs::path& path, const Picture& picture, const std::vector<uint8_t>* alpha = nullptr) {
@@ -77,107 +74,6 @@ void WritePng(const fs::path& path, const Picture& picture, const std::vector<ui
   image.format = PNG_FORMAT_RGBA;
   fs::create_directories(path.parent_path());
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) << image.message;
-}
-
-struct DecodedIlbm {
-  uint16_t width = 0, height = 0;
-  uint8_t planes = 0, masking = 0, compression = 0, x_aspect = 0, y_aspect = 0;
-  uint16_t transparent = 0, page_width = 0, page_height = 0;
-  std::vector<blpack::Rgb> cmap;
-  std::vector<uint8_t> indices;
-  std::vector<std::string> chunk_ids;  // in file order
-  Picture AsPicture() const {
-    Picture p{width, height, {}};
-    for (const uint8_t i : indices) {
-      const blpack::Rgb c = i < cmap.size() ? cmap[i] : blpack::Rgb{};
-      p.rgb.insert(p.rgb.end(), {c.red, c.green, c.blue});
-    }
-    return p;
-  }
-};
-
-uint32_t Be(const std::string& b, size_t at, int bytes) {
-  uint32_t v = 0;
-  for (int i = 0; i < bytes; ++i) v = v << 8 | static_cast<uint8_t>(b.at(at + static_cast<size_t>(i)));
-  return v;
-}
-
-// Unpacks one ByteRun1 row of exactly `length` bytes from `in` at `at`; nullopt on any fault.
-std::optional<std::string> UnpackRow(const std::string& in, size_t& at, size_t length) {
-  std::string row;
-  while (row.size() < length) {
-    if (at >= in.size()) return std::nullopt;
-    const int n = static_cast<int8_t>(in[at++]);
-    if (n == -128) return std::nullopt;
-    if (n >= 0) {
-      if (at + static_cast<size_t>(n) + 1 > in.size()) return std::nullopt;
-      row.append(in, at, static_cast<size_t>(n) + 1);
-      at += static_cast<size_t>(n) + 1;
-    } else {
-      if (at >= in.size()) return std::nullopt;
-      row.append(static_cast<size_t>(1 - n), in[at++]);
-    }
-  }
-  if (row.size() != length) return std::nullopt;
-  return row;
-}
-
-// Every structural fact is asserted on the way, so a wrong file fails the calling test.
-DecodedIlbm DecodeIlbm(const std::string& file) {
-  DecodedIlbm d;
-  EXPECT_EQ(file.substr(0, 4), "FORM");
-  EXPECT_EQ(Be(file, 4, 4), file.size() - 8) << "FORM length";
-  EXPECT_EQ(file.substr(8, 4), "ILBM");
-  size_t at = 12;
-  std::string body;
-  while (at + 8 <= file.size()) {
-    const std::string id = file.substr(at, 4);
-    const uint32_t length = Be(file, at + 4, 4);
-    d.chunk_ids.push_back(id);
-    const std::string data = file.substr(at + 8, length);
-    EXPECT_EQ(data.size(), length) << id;
-    at += 8 + length + (length % 2);
-    if (id == "BMHD") {
-      EXPECT_EQ(length, 20u);
-      d.width = static_cast<uint16_t>(Be(data, 0, 2));
-      d.height = static_cast<uint16_t>(Be(data, 2, 2));
-      EXPECT_EQ(Be(data, 4, 4), 0u) << "origin";
-      d.planes = static_cast<uint8_t>(data[8]);
-      d.masking = static_cast<uint8_t>(data[9]);
-      d.compression = static_cast<uint8_t>(data[10]);
-      EXPECT_EQ(data[11], 0) << "pad";
-      d.transparent = static_cast<uint16_t>(Be(data, 12, 2));
-      d.x_aspect = static_cast<uint8_t>(data[14]);
-      d.y_aspect = static_cast<uint8_t>(data[15]);
-      d.page_width = static_cast<uint16_t>(Be(data, 16, 2));
-      d.page_height = static_cast<uint16_t>(Be(data, 18, 2));
-    } else if (id == "CMAP") {
-      for (size_t i = 0; i + 2 < data.size(); i += 3)
-        d.cmap.push_back({static_cast<uint8_t>(data[i]), static_cast<uint8_t>(data[i + 1]),
-                          static_cast<uint8_t>(data[i + 2])});
-    } else if (id == "BODY") {
-      body = data;
-    }
-  }
-  EXPECT_EQ(at, file.size()) << "chunks must fill the FORM exactly, pads included";
-  EXPECT_EQ(d.compression, 1);
-  const size_t row_bytes = blpack::PlaneRowBytes(d.width);
-  d.indices.assign(static_cast<size_t>(d.width) * d.height, 0);
-  size_t in = 0;
-  for (size_t y = 0; y < d.height; ++y) {
-    for (unsigned plane = 0; plane < d.planes; ++plane) {
-      const std::optional<std::string> row = UnpackRow(body, in, row_bytes);
-      if (!row) {
-        ADD_FAILURE() << "BODY row " << y << " plane " << plane << " does not unpack";
-        return d;
-      }
-      for (size_t x = 0; x < d.width; ++x)
-        if ((static_cast<uint8_t>((*row)[x / 8]) >> (7 - x % 8)) & 1)
-          d.indices[y * d.width + x] = static_cast<uint8_t>(d.indices[y * d.width + x] | 1u << plane);
-    }
-  }
-  EXPECT_EQ(in, body.size()) << "BODY holds more than its rows";
-  return d;
 }
 
 std::optional<std::string> FindProgram(const std::string& name) {
@@ -327,7 +223,7 @@ TEST(ByteRun1, EveryRowUnpacksToItselfWithinItsLength) {
       }
       const std::string packed = blpack::PackByteRun1Row(row);
       size_t at = 0;
-      EXPECT_EQ(UnpackRow(packed, at, length), row) << "length " << length << " style " << style;
+      EXPECT_EQ(testing_support::UnpackByteRun1Row(packed, at, length), row) << "length " << length << " style " << style;
       EXPECT_EQ(at, packed.size()) << "a run must not reach past its row";
       EXPECT_LE(packed.size(), length + (length + 127) / 128) << "never worse than all literals";
     }
@@ -414,7 +310,7 @@ TEST(BlpackSheet, WritesTheOneBitSheetNetpbmReadsBack) {
   EXPECT_EQ(d.y_aspect, 12);
   EXPECT_EQ(d.page_width, 640);
   EXPECT_EQ(d.page_height, 84);
-  EXPECT_EQ(d.cmap, (std::vector<blpack::Rgb>{{0, 0, 0}, {255, 255, 255}}));
+  EXPECT_EQ(d.cmap, (std::vector<testing_support::Rgb8>{{0, 0, 0}, {255, 255, 255}}));
   EXPECT_EQ(d.AsPicture(), source);
   EXPECT_EQ(Ilbmtoppm(*ilbmtoppm, root / "BL-ICON.LBM"), source);
 }
@@ -458,7 +354,7 @@ TEST(BlpackFont, SampleFontSheetIsWhatNetpbmReadsBack) {
   EXPECT_EQ(d.y_aspect, 12);
   EXPECT_EQ(d.page_width, 1536);
   EXPECT_EQ(d.page_height, 10);
-  EXPECT_EQ(d.cmap, (std::vector<blpack::Rgb>{{0, 0, 0}, {255, 255, 255}}));
+  EXPECT_EQ(d.cmap, (std::vector<testing_support::Rgb8>{{0, 0, 0}, {255, 255, 255}}));
   EXPECT_EQ(d.AsPicture(), expected);
   EXPECT_EQ(Ilbmtoppm(*ilbmtoppm, root / "BL-FONT.LBM"), expected);
 }
@@ -586,8 +482,8 @@ TEST_P(BlpackIlbmExact, PicturesWithFewEnoughColoursKeepEveryPixel) {
   EXPECT_EQ(d.y_aspect, layout.y_aspect);
   ASSERT_EQ(d.cmap.size(), 1u << c.planes) << "the CMAP has every colour the planes can name";
   // The colours in order of first appearance: stripe colour 0 opens the picture.
-  EXPECT_EQ(d.cmap[0], (blpack::Rgb{PaletteColour(0)[0], PaletteColour(0)[1], PaletteColour(0)[2]}));
-  for (size_t i = c.colours; i < d.cmap.size(); ++i) EXPECT_EQ(d.cmap[i], blpack::Rgb{}) << "unused entries are black";
+  EXPECT_EQ(d.cmap[0], (testing_support::Rgb8{PaletteColour(0)[0], PaletteColour(0)[1], PaletteColour(0)[2]}));
+  for (size_t i = c.colours; i < d.cmap.size(); ++i) EXPECT_EQ(d.cmap[i], testing_support::Rgb8{}) << "unused entries are black";
   EXPECT_EQ(d.AsPicture(), source);
   EXPECT_EQ(Ilbmtoppm(*ilbmtoppm, root / "OUT.LBM"), source);
 }
