@@ -1,10 +1,26 @@
 #include "display/video_mode.h"
 
+#include "archive/archive.h"
+#include "display/adapter.h"
+#include "display/hercules.h"
 #include "platform/bios_services.h"
 #include "platform/platform.h"
 
 uint8_t SavedBiosMode = 0;
 
-void SaveBiosMode() { SavedBiosMode = platform::PeekByte(bios::kDataSegment, bios::kVideoModeByte); }
+void SaveBiosMode() {
+  SavedBiosMode = platform::PeekByte(bios::kDataSegment, bios::kVideoModeByte);
+}
 
-void RestoreVideo() { bios::SetVideoMode(SavedBiosMode); }
+void RestoreVideo() {
+  // Only the segment is compared: a program that hooked INT 10h after us keeps its hook, and ours stays in
+  // its chain.
+  if (AdapterKind == kAdapterHercules &&
+      platform::PeekWord(kVectorTableSegment, kInt10Vector + 2) == platform::ProgramSegment()) {
+    platform::DisableInterrupts();
+    platform::PokeWord(kVectorTableSegment, kInt10Vector, SavedInt10Vector.offset);
+    platform::PokeWord(kVectorTableSegment, kInt10Vector + 2, SavedInt10Vector.segment);
+    platform::EnableInterrupts();
+  }
+  bios::SetVideoMode(SavedBiosMode);
+}

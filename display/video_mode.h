@@ -7,5 +7,6 @@ extern uint8_t SavedBiosMode;
 
 // Start-up: remembers the BIOS mode byte before any mode is set.
 void SaveBiosMode();
-// Shutdown: sets the remembered mode again, which also clears the screen.
+// Shutdown: takes the Hercules video hook out again if it is still the INT 10h handler, then sets the
+// remembered mode, which also clears the screen. No failure.
 void RestoreVideo();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "frontend/headless/script_player.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
+#include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
 #include "machine/machine.h"
 #include "platform/host/host_platform.h"
@@ -62,13 +64,26 @@ int RunSession(const Options& options) {
     std::string error;
     if (!trace.Open(options.trace, error)) return UsageFailure(error);
   }
+  std::unique_ptr<Window> window;
+  if (!options.headless) {
+    WindowOptions window_options;
+    window_options.scale = options.scale;
+    window_options.fullscreen = options.fullscreen;
+    window_options.title = "bl8 - " + std::filesystem::path(config.program_path).filename().string();
+    std::string error;
+    window = Window::Open(window_options, *pc, error);
+    if (!window) return UsageFailure(error + "; bl8 --headless runs without one");
+  }
   std::optional<ScriptPlayer> player;
   if (script) player.emplace(*pc, std::move(*script), options.shots);
+  if (player && window) player->KeepRunningAfterEnd();
 
   pc->SetConsoleSink([](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
   pc->SetFrameHook([&](uint64_t frame) {
     trace.OnFrame(*pc, frame);
     if (player) player->OnFrame(frame);
+    // Closing the window is switching the PC off: the run ends at once, with status 0.
+    if (window && !window->OnFrame(*pc)) pc->Exit(0);
   });
 
   platform::host::Bind(pc.get());

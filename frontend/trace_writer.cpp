@@ -28,9 +28,15 @@ TraceWriter::~TraceWriter() {
 
 void TraceWriter::OnFrame(machine::Machine& machine, uint64_t frame) {
   if (!file_) return;
-  machine.Card().Render(frame_);
+  const machine::DisplayStamp stamp = machine.Card().Stamp();
+  if (!have_crc_ || !(stamp == stamp_)) {
+    machine.Card().Render(frame_);
+    crc_ = FrameCrc(frame_);
+    stamp_ = stamp;
+    have_crc_ = true;
+  }
   const unsigned mode = machine.InspectByte(machine::Linear(machine::bda::kSegment, machine::bda::kVideoMode));
-  std::fprintf(file_, "%llu %02x %08x\n", static_cast<unsigned long long>(frame), mode, FrameCrc(frame_));
+  std::fprintf(file_, "%llu %02x %08x\n", static_cast<unsigned long long>(frame), mode, crc_);
 }
 
 }  // namespace frontend

@@ -26,6 +26,10 @@ class TraceWriter {
  private:
   std::FILE* file_ = nullptr;
   machine::Frame frame_;
+  // The picture is rendered again only when the card says it may have changed.
+  machine::DisplayStamp stamp_{};
+  bool have_crc_ = false;
+  uint32_t crc_ = 0;
 };
 
 }  // namespace frontend

@@ -15,7 +15,8 @@ struct MachineProfile {
   uint32_t bios_call_ns;
 };
 
-// 8 x 16000 x 6 video accesses in the measurement: fast ~1 tick, at ~11 ticks, xt ~28 ticks.
+// 8 x 16000 x 6 video accesses in the measurement: fast 1 tick, at 11 ticks (both slide), xt 27 ticks
+// (wipe), as a 386, an AT with a 16-bit card and an XT with an 8-bit card gave.
 inline constexpr MachineProfile kFastProfile{"fast", 300, 100, 2000};
 inline constexpr MachineProfile kAtProfile{"at", 1000, 800, 20000};
 inline constexpr MachineProfile kXtProfile{"xt", 2000, 2000, 60000};

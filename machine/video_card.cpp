@@ -6,15 +6,55 @@
 namespace machine {
 
 namespace {
-constexpr uint32_t Bda(uint16_t offset) { return Linear(bda::kSegment, offset); }
+constexpr uint32_t Bda(uint16_t offset) {
+  return Linear(bda::kSegment, offset);
+}
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 constexpr uint8_t kBlankAttribute = 0x07;
+constexpr uint16_t kColourCursor = 0x0607;  // scan lines 6-7 of an 8-line cell
+constexpr uint16_t kMonoCursor = 0x0B0C;    // scan lines 11-12 of a 14-line cell
+constexpr int kCellWidth = 8;
 }  // namespace
 
-uint8_t VideoCard::Mode() const { return machine_.InspectByte(Bda(bda::kVideoMode)); }
+const uint32_t kRgbiColours[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
 
-uint32_t VideoCard::TextBase() const { return Mode() == 7 ? 0xB0000 : 0xB8000; }
+const uint32_t kMonochromeColours[16] = {
+    0x000000, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00,
+    0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x55FF55,
+};
+
+void Frame::SetSize(int w, int h) {
+  width = w;
+  height = h;
+  present_width = w;
+  present_height = w * 3 / 4;
+  rgba.resize(static_cast<size_t>(w) * h * 4);
+}
+
+uint8_t VideoCard::Mode() const {
+  return machine_.InspectByte(Bda(bda::kVideoMode));
+}
+
+bool VideoCard::TextMode() const {
+  const uint8_t mode = Mode();
+  return mode <= 3 || mode == 7;
+}
+
+uint32_t VideoCard::TextBase() const {
+  return Mode() == 7 ? 0xB0000 : 0xB8000;
+}
+
+uint16_t VideoCard::CursorPosition() const {
+  return machine_.InspectWord(Bda(bda::kCursorPosition));
+}
+
+uint16_t VideoCard::CursorShape() const {
+  return machine_.InspectWord(Bda(bda::kCursorShape));
+}
 
 void VideoCard::PowerOn() {
   const uint16_t equipment = machine_.InspectWord(Bda(bda::kEquipment));
@@ -24,27 +64,44 @@ void VideoCard::PowerOn() {
   SetMode(PowerOnMode());
 }
 
-void VideoCard::SetTextMode(uint8_t mode) {
+void VideoCard::SetTextMode(uint8_t mode, uint16_t crtc_port) {
   machine_.Write8(Bda(bda::kVideoMode), mode);
   machine_.Write16(Bda(bda::kColumns), kColumns);
   machine_.Write16(Bda(bda::kPageSize), 4096);
   machine_.Write8(Bda(bda::kActivePage), 0);
+  machine_.Write16(Bda(bda::kCrtcBasePort), crtc_port);
   machine_.Write8(Bda(bda::kRowsMinusOne), kRows - 1);
-  for (int page = 0; page < 8; ++page) machine_.Write16(Bda(static_cast<uint16_t>(bda::kCursorPosition + 2 * page)), 0);
-  machine_.Write16(Bda(bda::kCursorShape), mode == 7 ? 0x0B0C : 0x0607);
+  for (int page = 0; page < 8; ++page) {
+    machine_.Write16(Bda(static_cast<uint16_t>(bda::kCursorPosition + 2 * page)), 0);
+  }
+  machine_.Write16(Bda(bda::kCursorShape), mode == 7 ? kMonoCursor : kColourCursor);
   const uint32_t base = TextBase();
   for (int i = 0; i < kColumns * kRows; ++i) {
     WriteMemory(base + 2u * i, ' ');
     WriteMemory(base + 2u * i + 1, kBlankAttribute);
   }
+  CursorChanged();
+  Touch();
+}
+
+void VideoCard::SetGraphicsMode(uint8_t mode, uint16_t crtc_port, uint16_t columns, uint16_t page_size) {
+  machine_.Write8(Bda(bda::kVideoMode), mode);
+  machine_.Write16(Bda(bda::kColumns), columns);
+  machine_.Write16(Bda(bda::kPageSize), page_size);
+  machine_.Write8(Bda(bda::kActivePage), 0);
+  machine_.Write16(Bda(bda::kCrtcBasePort), crtc_port);
+  for (int page = 0; page < 8; ++page) {
+    machine_.Write16(Bda(static_cast<uint16_t>(bda::kCursorPosition + 2 * page)), 0);
+  }
+  CursorChanged();
+  Touch();
 }
 
 void VideoCard::Teletype(uint8_t character) {
-  const uint16_t cursor = machine_.InspectWord(Bda(bda::kCursorPosition));
+  const uint16_t cursor = CursorPosition();
   int column = cursor & 0xFF;
   int row = cursor >> 8;
-  const uint8_t mode = Mode();
-  const bool text = mode == 3 || mode == 7 || mode < 3;
+  const bool text = TextMode();
   switch (character) {
     case 0x07:
       break;
@@ -58,9 +115,7 @@ void VideoCard::Teletype(uint8_t character) {
       column = 0;
       break;
     default:
-      if (text) {
-        WriteMemory(TextBase() + 2u * (row * kColumns + column), character);
-      }
+      if (text) WriteMemory(TextBase() + 2u * (row * kColumns + column), character);
       if (++column >= kColumns) {
         column = 0;
         ++row;
@@ -72,7 +127,7 @@ void VideoCard::Teletype(uint8_t character) {
     if (text) {
       const uint32_t base = TextBase();
       for (int i = 0; i < kColumns * (kRows - 1) * 2; ++i) {
-        WriteMemory(base + i, ReadMemory(base + kColumns * 2 + i));
+        WriteMemory(base + i, InspectMemory(base + kColumns * 2 + i));
       }
       for (int i = 0; i < kColumns; ++i) {
         WriteMemory(base + 2u * ((kRows - 1) * kColumns + i), ' ');
@@ -81,6 +136,7 @@ void VideoCard::Teletype(uint8_t character) {
     }
   }
   machine_.Write16(Bda(bda::kCursorPosition), static_cast<uint16_t>(column | (row << 8)));
+  CursorChanged();
 }
 
 void VideoCard::VideoBios(Registers& r) {
@@ -90,24 +146,105 @@ void VideoCard::VideoBios(Registers& r) {
       return;
     case 0x01:
       machine_.Write16(Bda(bda::kCursorShape), r.cx);
+      CursorChanged();
       return;
     case 0x02:
-      if (r.bx >> 8 == 0) machine_.Write16(Bda(bda::kCursorPosition), r.dx);
+      if (r.bx >> 8 == 0) {
+        machine_.Write16(Bda(bda::kCursorPosition), r.dx);
+        CursorChanged();
+      }
       return;
     case 0x03:
-      r.dx = machine_.InspectWord(Bda(bda::kCursorPosition));
-      r.cx = machine_.InspectWord(Bda(bda::kCursorShape));
+      r.dx = CursorPosition();
+      r.cx = CursorShape();
       return;
     case 0x0E:
       Teletype(r.al());
       return;
     case 0x0F:
       r.set_al(Mode());
-      r.set_ah(kColumns);
+      r.set_ah(static_cast<uint8_t>(machine_.InspectWord(Bda(bda::kColumns))));
       r.bx = static_cast<uint16_t>(r.bx & 0x00FF);
       return;
     default:
       return;
+  }
+}
+
+bool VideoCard::RetraceForStatusRead() {
+  bool in_retrace = machine_.InRetrace();
+  const bool polling = status_read_ && in_retrace == status_in_retrace_ &&
+                       machine_.Now() - status_read_ns_ <= machine_.config().profile.port_read_ns;
+  if (polling) {
+    machine_.AdvanceTo(in_retrace ? machine_.NextRetraceEnd() : machine_.NextRetraceStart());
+    in_retrace = machine_.InRetrace();
+  }
+  status_read_ = true;
+  status_in_retrace_ = in_retrace;
+  status_read_ns_ = machine_.Now();
+  return in_retrace;
+}
+
+bool VideoCard::CursorBlinkOn() const {
+  return ((machine_.FrameNumber() >> 3) & 1) == 0;
+}
+
+bool VideoCard::CharacterBlinkOn() const {
+  return ((machine_.FrameNumber() >> 4) & 1) == 0;
+}
+
+void VideoCard::DrawText(const TextScreen& s, Frame& frame) const {
+  frame.SetSize(s.columns * kCellWidth, s.rows * s.cell_height);
+  const size_t stride = static_cast<size_t>(frame.width) * 4;
+  for (int row = 0; row < s.rows; ++row) {
+    for (int column = 0; column < s.columns; ++column) {
+      const int cell = row * s.columns + column;
+      uint8_t character = 0, attribute = 0;
+      s.cell(cell, character, attribute);
+      int foreground = attribute & 0x0F;
+      int background = (attribute >> 4) & (s.blink_enabled ? 0x07 : 0x0F);
+      int underline = -1;
+      if (s.monochrome) {
+        // The monochrome attribute decoder: reverse video for 0x70, nothing shown when the foreground bits
+        // are 0, underline for foreground bits 001, intensity from bit 3.
+        const int fore_bits = attribute & 0x07;
+        const int back_bits = (attribute >> 4) & 0x07;
+        const bool bright_back = !s.blink_enabled && (attribute & 0x80);
+        if (fore_bits == 0 && back_bits == 7) {
+          foreground = 0;
+          background = bright_back ? 15 : 7;
+        } else if (fore_bits == 0) {
+          foreground = background = 0;
+        } else {
+          foreground = (attribute & 0x08) ? 15 : 7;
+          background = 0;
+          if (fore_bits == 1) underline = s.cell_height - 2;
+        }
+      }
+      const bool hidden = s.blink_enabled && (attribute & 0x80) && !s.blink_on;
+      const uint32_t fg = s.colours[foreground];
+      const uint32_t bg = s.colours[background];
+      const bool cursor_here = cell == s.cursor_cell;
+      const uint8_t* glyph = s.font + static_cast<size_t>(character) * s.font_height;
+      for (int y = 0; y < s.cell_height; ++y) {
+        uint8_t bits = (y < s.font_height && !hidden) ? glyph[y] : 0;
+        if (y == underline && !hidden) bits = 0xFF;
+        if (cursor_here) {
+          const bool in_cursor = s.cursor_start <= s.cursor_end ? (y >= s.cursor_start && y <= s.cursor_end)
+                                                                : (y >= s.cursor_start || y <= s.cursor_end);
+          if (in_cursor) bits = 0xFF;
+        }
+        uint8_t* p = &frame.rgba[(static_cast<size_t>(row) * s.cell_height + y) * stride +
+                                 static_cast<size_t>(column) * kCellWidth * 4];
+        for (int x = 0; x < kCellWidth; ++x, p += 4) {
+          const uint32_t rgb = (bits & (0x80 >> x)) ? fg : bg;
+          p[0] = static_cast<uint8_t>(rgb >> 16);
+          p[1] = static_cast<uint8_t>(rgb >> 8);
+          p[2] = static_cast<uint8_t>(rgb);
+          p[3] = 0xFF;
+        }
+      }
+    }
   }
 }
 

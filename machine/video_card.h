@@ -1,8 +1,10 @@
 // A display adapter as a PC has it: its memory in the A000-BFFF window, its ports, its BIOS (INT 10h), its
-// refresh timing and what it shows. The text-mode BIOS services every card shares live here.
+// refresh timing and what it shows. The BIOS services every card shares (text modes, cursor, teletype) and
+// the drawing of a text screen live here.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +21,46 @@ struct Frame {
   std::vector<uint8_t> rgba;  // width * height * 4
   int present_width = 0;      // 4:3 presentation size
   int present_height = 0;
+
+  // Sizes the frame; the presentation keeps the width and makes the height three quarters of it, as a
+  // monitor stretches every mode over the same 4:3 tube.
+  void SetSize(int w, int h);
+  void Put(int x, int y, uint32_t rgb) {
+    uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    p[0] = static_cast<uint8_t>(rgb >> 16);
+    p[1] = static_cast<uint8_t>(rgb >> 8);
+    p[2] = static_cast<uint8_t>(rgb);
+    p[3] = 0xFF;
+  }
+};
+
+// Counts the changes that can alter the picture (memory and register writes) and the blink cycles.
+struct DisplayStamp {
+  uint64_t changes = 0;
+  uint64_t blink = 0;
+  bool operator==(const DisplayStamp&) const = default;
+};
+
+// A text screen as the character generator sees it, for DrawText.
+struct TextScreen {
+  int columns = 80;
+  int rows = 25;
+  int cell_height = 16;  // scan lines per character row
+  const uint8_t* font = nullptr;
+  int font_height = 16;  // glyph rows in the font; scan lines below them are blank
+  // Character and attribute of a cell, counted from the top left of the screen.
+  std::function<void(int cell, uint8_t& character, uint8_t& attribute)> cell;
+  // Monochrome attributes (underline, reverse video) instead of colour nibbles.
+  bool monochrome = false;
+  // Attribute bit 7 blinks the character instead of brightening the background.
+  bool blink_enabled = true;
+  // Where the blink cycles are: characters that blink are hidden in the off half.
+  bool blink_on = true;
+  int cursor_cell = -1;  // -1 when the cursor is off or outside the screen
+  int cursor_start = 0;
+  int cursor_end = 0;
+  // 0xRRGGBB of the 16 attribute colours (for monochrome: 0 black, 7 normal, 15 bright).
+  const uint32_t* colours = nullptr;
 };
 
 class VideoCard {
@@ -43,7 +85,7 @@ class VideoCard {
   virtual uint8_t InPort(uint16_t port) = 0;
   virtual void OutPort(uint16_t port, uint8_t value) = 0;
 
-  // INT 10h. The base implements the text services; cards add their modes and registers.
+  // INT 10h. The base implements the services every card has; cards add their modes and registers.
   virtual void VideoBios(Registers& registers);
 
   virtual double RefreshHz() const = 0;
@@ -52,6 +94,12 @@ class VideoCard {
 
   virtual void Render(Frame& frame) const = 0;
 
+  // Changes whenever the picture may have changed: tells a front end whether the last rendered frame is
+  // still what the card shows.
+  DisplayStamp Stamp() const { return DisplayStamp{changes_, BlinkPhase()}; }
+  // Advances every few frames while something on the screen blinks (text cursor, blinking characters).
+  virtual uint64_t BlinkPhase() const { return 0; }
+
   // Sets the BIOS data area and the screen as the card's BIOS leaves them at power-on.
   void PowerOn();
 
@@ -59,14 +107,47 @@ class VideoCard {
   void Teletype(uint8_t character);
 
  protected:
-  // Sets a BIOS mode; returns false when the card does not have it (the mode byte stays as it was).
+  // Sets a BIOS mode; returns false when the card does not have it (then nothing changes at all).
   virtual bool SetMode(uint8_t mode) = 0;
-  // Text modes 3 and 7: clears the text memory and sets the BIOS data area for 80x25.
-  void SetTextMode(uint8_t mode);
+  // Programs the cursor registers after the BIOS moved the cursor or changed its shape.
+  virtual void CursorChanged() {}
+  // Text modes: clears the text memory and sets the BIOS data area for 80x25.
+  void SetTextMode(uint8_t mode, uint16_t crtc_port);
+  // Graphics modes: the BIOS data area (the card clears its own memory).
+  void SetGraphicsMode(uint8_t mode, uint16_t crtc_port, uint16_t columns, uint16_t page_size);
   uint32_t TextBase() const;
   uint8_t Mode() const;
+  bool TextMode() const;
+  // The cursor as the BIOS data area has it: position of page 0 (column low byte) and shape (CH high).
+  uint16_t CursorPosition() const;
+  uint16_t CursorShape() const;
+
+  // The status port's retrace bit. A read that follows another read at once and would see the same state
+  // again is a program polling for the next edge, so the virtual clock moves straight to that edge: a wait
+  // costs a few reads instead of thousands, deterministic all the same.
+  bool RetraceForStatusRead();
+
+  void Touch() { ++changes_; }
+
+  // Draws a text screen into the frame, sized columns x 8 by rows x cell height.
+  void DrawText(const TextScreen& screen, Frame& frame) const;
+  // Blink cycles of the character generators: the cursor every 8 frames, blinking characters every 16.
+  bool CursorBlinkOn() const;
+  bool CharacterBlinkOn() const;
 
   Machine& machine_;
+
+ private:
+  uint64_t changes_ = 0;
+  bool status_read_ = false;
+  bool status_in_retrace_ = false;
+  uint64_t status_read_ns_ = 0;
 };
+
+// The 16 colours of an RGBI monitor (CGA, and EGA in its 200-line modes): 0xRRGGBB, with the brown that
+// the monitor makes of dark yellow.
+extern const uint32_t kRgbiColours[16];
+// Green phosphor of a monochrome monitor: index 0 black, 7 normal, 15 bright; the rest as normal.
+extern const uint32_t kMonochromeColours[16];
 
 }  // namespace machine

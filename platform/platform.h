@@ -53,6 +53,8 @@ void OutPort(uint16_t port, uint8_t value);
 void SoftwareInterrupt(uint8_t number, Registers& registers);
 // Continues an interrupt in another handler, as a far jump to a saved vector would.
 void ChainInterrupt(FarPtr handler, Registers& registers);
+// Calls another handler as an INT would (flags pushed, far call) and comes back here afterwards.
+void CallInterruptHandler(FarPtr handler, Registers& registers);
 
 void DisableInterrupts();
 void EnableInterrupts();

@@ -1,5 +1,8 @@
 #include "frontend/headless/script_player.h"
 
+#include <filesystem>
+
+#include "frontend/png_writer.h"
 #include "machine/keyboard_controller.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -16,7 +19,7 @@ void ScriptPlayer::OnFrame(uint64_t frame) {
   for (uint8_t code : pending_releases_) machine_.Keyboard().Send(static_cast<uint8_t>(code | 0x80));
   pending_releases_.clear();
   RunDue(frame);
-  if (Finished() && frame >= due_frame_) machine_.Exit(kScriptEndedStatus);
+  if (end_run_ && Finished() && frame >= due_frame_) machine_.Exit(kScriptEndedStatus);
 }
 
 void ScriptPlayer::RunDue(uint64_t frame) {
@@ -51,9 +54,26 @@ void ScriptPlayer::Execute(const ScriptCommand& command) {
     case ScriptCommand::Kind::kMouseUp:
       if (mouse) mouse->SetLeftButton(command.kind == ScriptCommand::Kind::kMouseDown);
       break;
-    case ScriptCommand::Kind::kWait:
     case ScriptCommand::Kind::kShot:
+      Shoot(command);
       break;
+    case ScriptCommand::Kind::kWait:
+      break;
+  }
+}
+
+void ScriptPlayer::Shoot(const ScriptCommand& command) {
+  if (shots_dir_.empty()) {
+    error_ = "line " + std::to_string(command.line) + ": shot " + command.name + " needs --shots DIR";
+    return;
+  }
+  machine::Frame frame;
+  machine_.Card().Render(frame);
+  std::error_code ignored;
+  std::filesystem::create_directories(shots_dir_, ignored);
+  std::string error;
+  if (!WritePng(shots_dir_ + "/" + command.name + ".png", frame.width, frame.height, frame.rgba.data(), error)) {
+    error_ = error;
   }
 }
 

@@ -26,11 +26,15 @@ class ScriptPlayer {
   bool Finished() const { return next_ >= script_.commands.size(); }
   // A message when a command could not be carried out (a shot that could not be written).
   const std::string& Error() const { return error_; }
+  // In a window the person takes over when the script is done, instead of the run ending.
+  void KeepRunningAfterEnd() { end_run_ = false; }
 
  private:
   // Runs commands up to the next wait; false when the script is over.
   void RunDue(uint64_t frame);
   void Execute(const ScriptCommand& command);
+  // Writes the displayed frame at the card's native resolution as DIR/NAME.png.
+  void Shoot(const ScriptCommand& command);
 
   machine::Machine& machine_;
   Script script_;
@@ -39,6 +43,7 @@ class ScriptPlayer {
   size_t next_ = 0;
   uint64_t due_frame_ = 0;
   std::string error_;
+  bool end_run_ = true;
 };
 
 }  // namespace frontend

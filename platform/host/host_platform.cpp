@@ -104,6 +104,8 @@ void SoftwareInterrupt(uint8_t number, Registers& registers) {
 
 void ChainInterrupt(FarPtr handler, Registers& registers) { bound->CallHandler(handler, registers); }
 
+void CallInterruptHandler(FarPtr handler, Registers& registers) { bound->CallHandler(handler, registers); }
+
 void DisableInterrupts() { bound->SetInterruptFlag(false); }
 
 void EnableInterrupts() { bound->SetInterruptFlag(true); }

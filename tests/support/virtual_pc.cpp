@@ -10,6 +10,8 @@
 #include "archive/archive_stream.h"
 #include "archive/text_stream.h"
 #include "core/memory_arena.h"
+#include "display/adapter.h"
+#include "display/hercules.h"
 #include "display/video_mode.h"
 #include "picture/ilbm_loader.h"
 #include "platform/host/host_platform.h"
@@ -50,6 +52,8 @@ void ResetReaderState() {
   FormBytesLeft = 0;
   ByteParity = 0;
   SavedBiosMode = 0;
+  VideoSpeed = 0;
+  SavedInt10Vector = InterruptVector{0, 0};
   TextKind = TextType::LfText;
   WideFlag = 0;
   BitmapHeader = {};

@@ -1,0 +1,36 @@
+// What display hardware the program runs on: the refusal of a plain MDA, the adapter class, the retrace
+// waits that pace every animation, and the start-up measurement of how fast the screen memory is.
+#pragma once
+
+#include <cstdint>
+
+#include "core/status.h"
+
+// Values of AdapterKind (archive/archive.h): the numbers of the BIOS modes 07h, 06h, 10h and 13h.
+inline constexpr uint8_t kAdapterHercules = 7;
+inline constexpr uint8_t kAdapterCga = 6;
+inline constexpr uint8_t kAdapterEga = 16;
+inline constexpr uint8_t kAdapterVga = 19;
+
+inline constexpr uint8_t kExitMdaRefused = 7;
+inline constexpr ErrorCode kVideoSpeedFailed = -25;
+
+// The interrupt vector table entry of INT 10h.
+inline constexpr uint16_t kVectorTableSegment = 0x0000;
+inline constexpr uint16_t kInt10Vector = 0x10 * 4;
+
+// BIOS clock ticks the start-up timing loop took; the page turns choose their transition by it.
+extern uint16_t VideoSpeed;
+
+// Returns only if the program may run; on a plain MDA prints the refusal and ends with exit code 7.
+void RefuseMda();
+// Sets AdapterKind, clears the console, hides the cursor and, on Hercules, installs HerculesModeHook. Leaves
+// mode 6 (CGA, Hercules) or 10h (EGA, VGA) behind; the caller sets mode 6 itself.
+void DetectAdapter();
+// One vertical-retrace edge: the status bit goes on, then off again. Polls without limit.
+void WaitRetrace();
+// WaitRetrace n times (n at least 1).
+void WaitFrames(uint16_t count);
+// Times 8 x 16000 word copies in the screen memory with the BIOS clock; fails with -25 when the tick
+// difference does not fit in 16 bits, keeping its low word in VideoSpeed all the same.
+Status MeasureVideoSpeed();

@@ -1,0 +1,209 @@
+#include "frontend/sdl/window.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "frontend/png_writer.h"
+#include "frontend/presentation.h"
+#include "frontend/sdl/input_sink.h"
+#include "machine/machine.h"
+
+namespace frontend {
+
+namespace {
+// A wall clock that fell this far behind (a slow host, a suspended process) is not caught up with.
+constexpr std::chrono::milliseconds kMaxLag{100};
+// Without --scale the window takes this share of the desktop at most.
+constexpr double kDesktopShare = 0.9;
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Machine& machine,
+                                     std::string& error) {
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  machine.Card().Render(w->frame_);
+  const int pw = w->frame_.present_width;
+  const int ph = w->frame_.present_height;
+  int scale = options.scale;
+  if (scale <= 0) {
+    SDL_Rect usable{0, 0, pw, ph};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, pw, ph};
+    scale = std::max(1, std::min(static_cast<int>(usable.w * kDesktopShare) / pw,
+                                 static_cast<int>(usable.h * kDesktopShare) / ph));
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                pw * scale, ph * scale, flags);
+  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->renderer_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  SDL_SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
+  w->have_frame_ = false;
+  w->Show(machine);
+  return w;
+}
+
+Window::~Window() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::OnFrame(machine::Machine& machine) {
+  if (!HandleEvents()) return false;
+  Show(machine);
+  // Pacing: the virtual clock may run ahead of the wall clock by nothing; the process sleeps meanwhile,
+  // which is also where a program polling for the retrace spends its time.
+  const auto now = std::chrono::steady_clock::now();
+  if (!paced_) {
+    paced_ = true;
+    wall_start_ = now;
+    virtual_start_ns_ = machine.Now();
+    return true;
+  }
+  const auto due = wall_start_ + std::chrono::nanoseconds(machine.Now() - virtual_start_ns_);
+  if (due > now) {
+    std::this_thread::sleep_until(due);
+  } else if (now - due > kMaxLag) {
+    wall_start_ += now - due;
+  }
+  return true;
+}
+
+bool Window::HandleEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        return false;
+      case SDL_WINDOWEVENT:
+        redraw_ = true;
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Scancode key = e.key.keysym.scancode;
+        const bool alt_enter = key == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT);
+        if (key == SDL_SCANCODE_F11 || alt_enter) {
+          if (down && !e.key.repeat) ToggleFullscreen();
+          break;
+        }
+        if (key == SDL_SCANCODE_F12) {
+          if (down && !e.key.repeat) {
+            std::string path, error;
+            if (Screenshot(path, error)) {
+              std::fprintf(stderr, "bl8: screenshot %s\n", path.c_str());
+            } else {
+              std::fprintf(stderr, "bl8: %s\n", error.c_str());
+            }
+          }
+          break;
+        }
+        if (sink_ && !e.key.repeat) sink_->Key(key, down);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (sink_) sink_->MouseMotion(e.motion.xrel, e.motion.yrel);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (sink_ && e.button.button == SDL_BUTTON_LEFT) sink_->MouseButton(e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
+void Window::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  redraw_ = true;
+}
+
+void Window::Show(machine::Machine& machine) {
+  const machine::DisplayStamp stamp = machine.Card().Stamp();
+  const bool changed = !have_frame_ || !(stamp == shown_);
+  if (!changed && !redraw_) return;
+  // The source lines that differ from what is on the screen; all of them after a change of size.
+  int first = 0, last = -1;
+  if (changed) {
+    machine.Card().Render(next_);
+    shown_ = stamp;
+    const bool same_size = have_frame_ && next_.width == frame_.width && next_.height == frame_.height;
+    const size_t line = static_cast<size_t>(next_.width) * 4;
+    first = next_.height;
+    for (int y = 0; y < next_.height; ++y) {
+      if (same_size && std::memcmp(&next_.rgba[y * line], &frame_.rgba[y * line], line) == 0) continue;
+      first = std::min(first, y);
+      last = y;
+    }
+    if (!same_size) redraw_ = true;
+    std::swap(frame_, next_);
+    have_frame_ = true;
+    if (last < first && !redraw_) return;  // rendered again, but nothing to see has changed
+  }
+  int out_w = 0, out_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  if (out_w <= 0 || out_h <= 0) return;
+  const Placement place = PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h);
+  if (!texture_ || texture_width_ != place.width || texture_height_ != place.height) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, place.width,
+                                 place.height);
+    texture_width_ = place.width;
+    texture_height_ = place.height;
+    if (!texture_) return;
+    redraw_ = true;
+  }
+  const size_t pitch = static_cast<size_t>(place.width) * 4;
+  scaled_.resize(pitch * place.height);
+  if (redraw_) {
+    scaler_.Scale(frame_.rgba.data(), frame_.width, frame_.height, scaled_.data(), place.width, place.height);
+    SDL_UpdateTexture(texture_, nullptr, scaled_.data(), static_cast<int>(pitch));
+  } else {
+    int out_first = 0, out_last = -1;
+    scaler_.ScaleLines(frame_.rgba.data(), frame_.width, frame_.height, scaled_.data(), place.width,
+                       place.height, first, last, out_first, out_last);
+    if (out_last >= out_first) {
+      const SDL_Rect lines{0, out_first, place.width, out_last - out_first + 1};
+      SDL_UpdateTexture(texture_, &lines, &scaled_[out_first * pitch], static_cast<int>(pitch));
+    }
+  }
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect dest{place.x, place.y, place.width, place.height};
+  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  SDL_RenderPresent(renderer_);
+  redraw_ = false;
+}
+
+bool Window::Screenshot(std::string& path, std::string& error) {
+  if (!have_frame_) {
+    error = "nothing shown yet";
+    return false;
+  }
+  for (int n = 1;; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "bl8-%04d.png", n);
+    if (!std::filesystem::exists(name)) {
+      path = name;
+      break;
+    }
+  }
+  const std::vector<uint8_t> rgba = PresentedRgba(frame_);
+  return WritePng(path, frame_.present_width, frame_.present_height, rgba.data(), error);
+}
+
+}  // namespace frontend

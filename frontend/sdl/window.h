@@ -1,0 +1,73 @@
+// The window front end: shows the virtual display scaled to the window with its 4:3 aspect, paces the
+// virtual clock to the wall clock and sleeps while the program waits for the retrace, toggles full screen
+// (F11, Alt+Enter), writes screenshots (F12) and ends the run when the window is closed.
+#pragma once
+
+#include <SDL.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/presentation.h"
+#include "machine/video_card.h"
+
+namespace machine {
+class Machine;
+}
+
+namespace frontend {
+
+class InputSink;
+
+struct WindowOptions {
+  int scale = 0;  // 0: the largest whole multiple of the presentation size that fits the desktop
+  bool fullscreen = false;
+  std::string title = "bl8";
+};
+
+class Window {
+ public:
+  // nullptr with a message when no window can be opened (no display).
+  static std::unique_ptr<Window> Open(const WindowOptions& options, machine::Machine& machine,
+                                      std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  void SetInputSink(InputSink* sink) { sink_ = sink; }
+  // At every frame of the virtual display: handles the window's events, shows the display if it changed
+  // and waits until the wall clock has caught up with the virtual one. False when the person closed the
+  // window.
+  bool OnFrame(machine::Machine& machine);
+  // Writes what the person sees, at the presentation size, as a PNG in the current directory.
+  bool Screenshot(std::string& path, std::string& error);
+
+ private:
+  Window() = default;
+  bool HandleEvents();
+  void Show(machine::Machine& machine);
+  void ToggleFullscreen();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int texture_width_ = 0;
+  int texture_height_ = 0;
+  InputSink* sink_ = nullptr;
+
+  machine::Frame frame_;  // what the window shows
+  machine::Frame next_;
+  machine::DisplayStamp shown_{};
+  bool have_frame_ = false;
+  bool redraw_ = true;
+  std::vector<uint8_t> scaled_;
+  Scaler scaler_;
+
+  std::chrono::steady_clock::time_point wall_start_;
+  uint64_t virtual_start_ns_ = 0;
+  bool paced_ = false;
+};
+
+}  // namespace frontend

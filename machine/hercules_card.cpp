@@ -1,0 +1,72 @@
+#include "machine/hercules_card.h"
+
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+constexpr int kDotsPerCharacter = 16;  // in graphics each character time shows one word: 16 pixels
+}
+
+uint8_t HerculesCard::InPort(uint16_t port) {
+  if (port == kStatus) {
+    return RetraceForStatusRead() ? static_cast<uint8_t>(kStatusVerticalRetrace | kStatusRetrace) : 0;
+  }
+  return MdaCard::InPort(port);
+}
+
+void HerculesCard::OutPort(uint16_t port, uint8_t value) {
+  if (port == kConfig) {
+    config_ = value & (kConfigAllowGraphics | kConfigSecondPage);
+    Touch();
+    return;
+  }
+  if (port == kModeControl) {
+    // Without the configuration switch's permission the graphics and page bits stay off.
+    if (!(config_ & kConfigAllowGraphics)) value = static_cast<uint8_t>(value & ~kModeGraphics);
+    if (!(config_ & kConfigSecondPage)) value = static_cast<uint8_t>(value & ~kModeSecondPage);
+  }
+  MdaCard::OutPort(port, value);
+}
+
+uint64_t HerculesCard::BlinkPhase() const {
+  return GraphicsShown() ? 0 : MdaCard::BlinkPhase();
+}
+
+void HerculesCard::Render(Frame& frame) const {
+  if (!GraphicsShown()) {
+    RenderText(frame);
+    return;
+  }
+  const int columns = crtc_.Columns();
+  const int lines = crtc_.ScanLinesPerRow();
+  const int width = columns * kDotsPerCharacter;
+  const int height = crtc_.Rows() * lines;
+  if (!(mode_control_ & kModeVideoEnable)) {
+    RenderBlank(frame, width, height);
+    return;
+  }
+  frame.SetSize(width, height);
+  const uint32_t page = (mode_control_ & kModeSecondPage) ? kPageSize : 0;
+  const uint16_t start = crtc_.StartAddress();
+  const uint32_t on = kMonochromeColours[7];
+  for (int y = 0; y < height; ++y) {
+    // The row address counts words; the scan line within the row picks one of four 8 KB banks.
+    const uint32_t bank = page + static_cast<uint32_t>(y % lines & 3) * kBankSize;
+    const uint32_t row_start =
+        (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
+    uint8_t* p = &frame.rgba[static_cast<size_t>(y) * width * 4];
+    for (int byte = 0; byte < width / 8; ++byte) {
+      const uint8_t bits = memory_[bank + ((row_start + byte) & (kBankSize - 1))];
+      for (int bit = 0; bit < 8; ++bit, p += 4) {
+        const uint32_t rgb = (bits & (0x80 >> bit)) ? on : 0;
+        p[0] = static_cast<uint8_t>(rgb >> 16);
+        p[1] = static_cast<uint8_t>(rgb >> 8);
+        p[2] = static_cast<uint8_t>(rgb);
+        p[3] = 0xFF;
+      }
+    }
+  }
+}
+
+}  // namespace machine

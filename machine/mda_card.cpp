@@ -1,0 +1,132 @@
+#include "machine/mda_card.h"
+
+#include "machine/bios_data_area.h"
+#include "machine/cp437_font.h"
+#include "machine/machine.h"
+
+namespace machine {
+
+namespace {
+// The BIOS's 6845 values for 80x25 monochrome text (R0-R15).
+constexpr uint8_t kTextCrtc[16] = {
+    0x61, 0x50, 0x52, 0x0F,  // horizontal total, displayed, sync position, sync width
+    0x19, 0x06, 0x19, 0x19,  // vertical total, adjust, displayed, sync position
+    0x02, 0x0D, 0x0B, 0x0C,  // interlace, max scan line, cursor start, cursor end
+    0x00, 0x00, 0x00, 0x00,  // start address, cursor address
+};
+constexpr uint8_t kTextModeControl = 0x29;  // high resolution, video on, blink
+constexpr uint16_t kCrtcPortWord = 0x3B4;   // what the BIOS leaves at 0040:0063
+constexpr int kTextColumns = 80;
+}  // namespace
+
+void MdaCard::WriteMemory(uint32_t linear, uint8_t value) {
+  const uint32_t offset = linear - kMemoryStart;
+  if (linear < kMemoryStart || !Decoded(offset) || memory_[offset] == value) return;
+  memory_[offset] = value;
+  Touch();
+}
+
+uint8_t MdaCard::InspectMemory(uint32_t linear) const {
+  const uint32_t offset = linear - kMemoryStart;
+  if (linear < kMemoryStart || !Decoded(offset)) return 0xFF;
+  return memory_[offset];
+}
+
+uint8_t MdaCard::InPort(uint16_t port) {
+  if (port == kStatus)
+    return static_cast<uint8_t>(kStatusUnused | (RetraceForStatusRead() ? kStatusRetrace : 0));
+  if (port <= 0x3B7 && (port & 1)) return crtc_.Read();
+  return 0xFF;
+}
+
+void MdaCard::OutPort(uint16_t port, uint8_t value) {
+  if (port <= 0x3B7) {
+    if (port & 1) {
+      if (crtc_.Write(value)) Touch();
+    } else {
+      crtc_.SelectRegister(value);
+    }
+  } else if (port == kModeControl) {
+    mode_control_ = value;
+    Touch();
+  }
+}
+
+bool MdaCard::SetMode(uint8_t mode) {
+  // The monochrome BIOS knows mode 7 only; any other request leaves the card and the data area alone.
+  if (mode != 7) return false;
+  ProgramTextMode();
+  SetTextMode(7, kCrtcPortWord);
+  machine_.Write8(Linear(bda::kSegment, bda::kModeControl), kTextModeControl);
+  return true;
+}
+
+void MdaCard::ProgramTextMode() {
+  for (uint8_t r = 0; r < 16; ++r) crtc_.Set(r, kTextCrtc[r]);
+  mode_control_ = kTextModeControl;
+  Touch();
+}
+
+void MdaCard::CursorChanged() {
+  const uint16_t position = CursorPosition();
+  const uint16_t shape = CursorShape();
+  const uint16_t address = static_cast<uint16_t>((position >> 8) * kTextColumns + (position & 0xFF));
+  crtc_.Set(Crtc6845::kCursorHigh, static_cast<uint8_t>(address >> 8));
+  crtc_.Set(Crtc6845::kCursorLow, static_cast<uint8_t>(address));
+  crtc_.Set(Crtc6845::kCursorStart, static_cast<uint8_t>(shape >> 8));
+  crtc_.Set(Crtc6845::kCursorEnd, static_cast<uint8_t>(shape));
+  Touch();
+}
+
+uint64_t MdaCard::BlinkPhase() const {
+  return machine_.FrameNumber() >> 3;
+}
+
+void MdaCard::RenderBlank(Frame& frame, int width, int height) const {
+  frame.SetSize(width, height);
+  for (size_t i = 0; i < frame.rgba.size(); i += 4) {
+    frame.rgba[i] = frame.rgba[i + 1] = frame.rgba[i + 2] = 0;
+    frame.rgba[i + 3] = 0xFF;
+  }
+}
+
+void MdaCard::RenderText(Frame& frame) const {
+  const int columns = crtc_.Columns();
+  const int rows = crtc_.Rows();
+  const int lines = crtc_.ScanLinesPerRow();
+  if (!(mode_control_ & kModeVideoEnable)) {
+    RenderBlank(frame, columns * 8, rows * lines);
+    return;
+  }
+  const uint16_t start = crtc_.StartAddress();
+  TextScreen s;
+  s.columns = columns;
+  s.rows = rows;
+  s.cell_height = lines;
+  s.font = kFont8x14;
+  s.font_height = 14;
+  s.monochrome = true;
+  s.colours = kMonochromeColours;
+  s.blink_enabled = (mode_control_ & kModeBlink) != 0;
+  s.blink_on = CharacterBlinkOn();
+  // The 6845 counts words; the card's 4 KB hold 2048 of them and wrap.
+  s.cell = [this, start](int cell, uint8_t& character, uint8_t& attribute) {
+    const uint32_t at = ((start + cell) * 2u) & 0x0FFF;
+    character = memory_[at];
+    attribute = memory_[at + 1];
+  };
+  const int cursor = static_cast<int>(crtc_.CursorAddress()) - start;
+  const bool blink_on = crtc_.CursorSlowBlink() ? CharacterBlinkOn() : CursorBlinkOn();
+  if (crtc_.CursorShown() && blink_on && cursor >= 0 && cursor < columns * rows) {
+    s.cursor_cell = cursor;
+    s.cursor_start = crtc_.CursorStartLine();
+    s.cursor_end = crtc_.CursorEndLine();
+  }
+  DrawText(s, frame);
+}
+
+void MdaCard::Render(Frame& frame) const {
+  RenderText(frame);
+}
+
+}  // namespace machine

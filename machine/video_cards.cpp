@@ -1,0 +1,20 @@
+#include "machine/video_cards.h"
+
+#include "machine/cga_card.h"
+#include "machine/ega_card.h"
+#include "machine/hercules_card.h"
+#include "machine/mda_card.h"
+#include "machine/vga_card.h"
+
+namespace machine {
+
+std::unique_ptr<VideoCard> MakeVideoCard(Machine& machine, std::string_view name) {
+  if (name == "vga") return std::make_unique<VgaCard>(machine);
+  if (name == "ega") return std::make_unique<EgaCard>(machine);
+  if (name == "cga") return std::make_unique<CgaCard>(machine);
+  if (name == "hercules") return std::make_unique<HerculesCard>(machine);
+  if (name == "mda") return std::make_unique<MdaCard>(machine);
+  return nullptr;
+}
+
+}  // namespace machine

@@ -1,0 +1,88 @@
+// How frames are scaled for a person: the placement in a window and the box-filter resampling that the
+// window and its screenshots share.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frontend/presentation.h"
+
+namespace {
+
+using frontend::PlaceInside;
+using frontend::Placement;
+
+TEST(Presentation, PlacesWholeMultiplesWhereTheyFit) {
+  struct Case {
+    int area_width, area_height;
+    Placement want;
+  } cases[] = {
+      {640, 480, {0, 0, 640, 480}},       // exactly once
+      {1280, 960, {0, 0, 1280, 960}},     // exactly twice
+      {1000, 700, {180, 110, 640, 480}},  // once, centred: no blurry 1.45 times
+      {1920, 1080, {320, 60, 1280, 960}},
+      {500, 500, {0, 62, 500, 375}},  // not even once: as large as the aspect allows
+      {320, 100, {93, 0, 133, 100}},
+  };
+  for (const Case& c : cases) {
+    const Placement p = PlaceInside(640, 480, c.area_width, c.area_height);
+    EXPECT_EQ(p.x, c.want.x) << c.area_width << "x" << c.area_height;
+    EXPECT_EQ(p.y, c.want.y) << c.area_width << "x" << c.area_height;
+    EXPECT_EQ(p.width, c.want.width) << c.area_width << "x" << c.area_height;
+    EXPECT_EQ(p.height, c.want.height) << c.area_width << "x" << c.area_height;
+  }
+}
+
+std::vector<uint8_t> Grey(const std::vector<int>& values) {
+  std::vector<uint8_t> rgba;
+  for (int v : values)
+    rgba.insert(rgba.end(), {static_cast<uint8_t>(v), static_cast<uint8_t>(v), static_cast<uint8_t>(v), 255});
+  return rgba;
+}
+
+std::vector<int> Greys(const std::vector<uint8_t>& rgba) {
+  std::vector<int> out;
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    EXPECT_EQ(rgba[i + 3], 255);
+    EXPECT_EQ(rgba[i], rgba[i + 1]);
+    out.push_back(rgba[i]);
+  }
+  return out;
+}
+
+TEST(Presentation, BoxFilterAveragesTheCoveredArea) {
+  struct Case {
+    const char* what;
+    int sw, sh;
+    std::vector<int> source;
+    int ow, oh;
+    std::vector<int> want;
+  } cases[] = {
+      {"twice: every pixel repeated", 2, 1, {0, 200}, 4, 1, {0, 0, 200, 200}},
+      {"half: pairs averaged", 4, 1, {0, 100, 200, 255}, 2, 1, {50, 228}},
+      {"5 lines to 6: the middle line is shared", 1, 5, {0, 0, 0, 0, 240}, 1, 6, {0, 0, 0, 0, 48, 240}},
+      {"3 to 2 down", 1, 3, {0, 90, 180}, 1, 2, {30, 150}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> out(static_cast<size_t>(c.ow) * c.oh * 4);
+    const std::vector<uint8_t> source = Grey(c.source);
+    frontend::ScaleRgba(source.data(), c.sw, c.sh, out.data(), c.ow, c.oh);
+    EXPECT_EQ(Greys(out), c.want) << c.what;
+  }
+}
+
+TEST(Presentation, AFrameIsPresentedAtFourThirds) {
+  machine::Frame frame;
+  frame.SetSize(320, 200);
+  for (size_t i = 0; i < frame.rgba.size(); ++i) frame.rgba[i] = (i % 4 == 3) ? 255 : 0;
+  frame.Put(0, 199, 0xFFFFFF);
+  EXPECT_EQ(frame.present_width, 320);
+  EXPECT_EQ(frame.present_height, 240);
+  const std::vector<uint8_t> shown = frontend::PresentedRgba(frame);
+  ASSERT_EQ(shown.size(), 320u * 240 * 4);
+  // The last source line covers the last 1.2 output lines: all of line 239, a fifth of line 238.
+  EXPECT_EQ(shown[(239 * 320) * 4], 255);
+  EXPECT_EQ(shown[(238 * 320) * 4], 51);
+  EXPECT_EQ(shown[(237 * 320) * 4], 0);
+}
+
+}  // namespace
