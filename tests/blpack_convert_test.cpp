@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -122,8 +122,8 @@ Picture Ilbmtoppm(const std::string& ilbmtoppm, const fs::path& file) {
   return picture;
 }
 
-#define REQUIRE_ILBMTOPPM(variable)                                                   \
-  const std::optional<std::string> variable = FindProgram("ilbmtoppm");              \
+#define REQUIRE_ILBMTOPPM(variable)                                     \
+  const std::optional<std::string> variable = FindProgram("ilbmtoppm"); \
   if (!variable) GTEST_SKIP() << "netpbm's ilbmtoppm is not installed (Debian: netpbm)"
 
 // A small deterministic generator, so pictures have both long runs and noise.
@@ -137,7 +137,8 @@ struct Noise {
 
 // Colour `i` of a palette whose colours are all different.
 std::array<uint8_t, 3> PaletteColour(unsigned i) {
-  return {static_cast<uint8_t>(37 * i + 11), static_cast<uint8_t>(255 - 23 * i), static_cast<uint8_t>(91 * i % 256)};
+  return {static_cast<uint8_t>(37 * i + 11), static_cast<uint8_t>(255 - 23 * i),
+          static_cast<uint8_t>(91 * i % 256)};
 }
 
 // Stripes, a solid block and noise, in `colours` colours.
@@ -185,6 +186,7 @@ std::string Distinct(size_t n) {
 TEST(ByteRun1, EdgeCasesPackExactly) {
   const std::string d128 = Distinct(128);
   const std::string d129 = Distinct(129);
+  // clang-format off
   const PackCase cases[] = {
       {"EmptyRow", "", ""},
       {"OneByte", "x", "\x00x"s},
@@ -205,6 +207,7 @@ TEST(ByteRun1, EdgeCasesPackExactly) {
       {"RunThenLiteral", "\0\0\0\0\x01\x02"s, "\xFD\0\x01\x01\x02"s},
       {"ZeroBytesOfAPlaneRow", std::string(80, '\0'), "\xB1\0"s},
   };
+  // clang-format on
   for (const PackCase& c : cases) {
     EXPECT_EQ(blpack::PackByteRun1Row(c.row), c.packed) << c.label;
   }
@@ -223,7 +226,8 @@ TEST(ByteRun1, EveryRowUnpacksToItselfWithinItsLength) {
       }
       const std::string packed = blpack::PackByteRun1Row(row);
       size_t at = 0;
-      EXPECT_EQ(testing_support::UnpackByteRun1Row(packed, at, length), row) << "length " << length << " style " << style;
+      EXPECT_EQ(testing_support::UnpackByteRun1Row(packed, at, length), row)
+          << "length " << length << " style " << style;
       EXPECT_EQ(at, packed.size()) << "a run must not reach past its row";
       EXPECT_LE(packed.size(), length + (length + 127) / 128) << "never worse than all literals";
     }
@@ -235,6 +239,7 @@ TEST(ByteRun1, EveryRowUnpacksToItselfWithinItsLength) {
 
 TEST(IlbmFile, SmallTwoPlanePictureHasExactBytes) {
   const blpack::IndexedImage image{3, 2, {1, 2, 3, 0, 0, 1}, {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}}};
+  // clang-format off
   const std::string expected =
       "FORM" "\x00\x00\x00\x48" "ILBM"s
       "BMHD" "\x00\x00\x00\x14"s
@@ -245,6 +250,7 @@ TEST(IlbmFile, SmallTwoPlanePictureHasExactBytes) {
       "\x01\x20\x00" "\xFF\x00"s      // row 1: plane 0 = 001, plane 1 = 000
       "\x00"s;                         // pad to an even length
   EXPECT_EQ(blpack::EncodeIlbm(image, blpack::PictureLayout(3, 2, 2)), expected);
+  // clang-format on
 }
 
 TEST(IlbmFile, AspectAndPageFollowTheScreenThePictureIsShownOn) {
@@ -253,9 +259,9 @@ TEST(IlbmFile, AspectAndPageFollowTheScreenThePictureIsShownOn) {
     uint8_t x_aspect, y_aspect;
   };
   const Case cases[] = {
-      {320, 200, 5, 6},     // the 320x200 modes
-      {640, 200, 5, 12},    // the 640x200 modes
-      {640, 256, 35, 48},   // the 350-line mode
+      {320, 200, 5, 6},    // the 320x200 modes
+      {640, 200, 5, 12},   // the 640x200 modes
+      {640, 256, 35, 48},  // the 350-line mode
       {100, 50, 5, 6},
   };
   for (const Case& c : cases) {
@@ -327,7 +333,8 @@ std::vector<std::string> GlyphArt(const std::vector<uint8_t>& sheet, int code) {
   for (int y = 0; y < blpack::kGlyphHeight; ++y) {
     std::string row;
     for (int x = 0; x < blpack::kGlyphWidth; ++x)
-      row.push_back(sheet[static_cast<size_t>(y * blpack::kFontSheetWidth + g * blpack::kGlyphWidth + x)] ? '#' : '.');
+      row.push_back(
+          sheet[static_cast<size_t>(y * blpack::kFontSheetWidth + g * blpack::kGlyphWidth + x)] ? '#' : '.');
     rows.push_back(row);
   }
   return rows;
@@ -362,6 +369,7 @@ TEST(BlpackFont, SampleFontSheetIsWhatNetpbmReadsBack) {
 TEST(BlpackFont, SampleFontPutsHungarianLettersInTheirCells) {
   const std::vector<uint8_t> sheet =
       blpack::BuildFontSheet(blpack::ParseBdf(ReadFile(kSampleFont), "font"), "font");
+  // clang-format off
   const std::map<int, std::vector<std::string>> expected{
       {'A', {"........", "...#....", "..#.#...", ".#...#..", ".#...#..",
              ".#####..", ".#...#..", ".#...#..", "........", "........"}},
@@ -375,6 +383,7 @@ TEST(BlpackFont, SampleFontPutsHungarianLettersInTheirCells) {
                                  "..####..", ".#...#..", "..####..", "........", "........"}},
       {0x7F /* DEL: no glyph, blank */, std::vector<std::string>(10, "........")},
   };
+  // clang-format on
   for (const auto& [code, art] : expected) EXPECT_EQ(GlyphArt(sheet, code), art) << "code " << code;
 }
 
@@ -385,12 +394,14 @@ std::string SyntheticBdf(bool unicode, const std::string& extra_glyphs = "", int
       "STARTFONT 2.1\nCOMMENT made by the test\nFONT -Test-Cells-Medium-R-Normal--9-90-75-75-C-60-" +
       std::string(unicode ? "ISO10646-1" : "ISO8859-2") +
       "\nSIZE 9 75 75\nFONTBOUNDINGBOX 6 9 0 -2\nSTARTPROPERTIES 4\n"
-      "CHARSET_REGISTRY \"" + (unicode ? "ISO10646" : "ISO8859") + "\"\nCHARSET_ENCODING \"" +
-      (unicode ? "1" : "2") + "\"\nFONT_ASCENT 7\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 192\n";
+      "CHARSET_REGISTRY \"" +
+      (unicode ? "ISO10646" : "ISO8859") + "\"\nCHARSET_ENCODING \"" + (unicode ? "1" : "2") +
+      "\"\nFONT_ASCENT 7\nFONT_DESCENT 2\nENDPROPERTIES\nCHARS 192\n";
   bdf += extra_glyphs;
   for (int code = 0x20; code < 0xE0; ++code) {
     if (code == skip_code) continue;
-    const long encoding = unicode ? static_cast<long>(blpack::FontCodeToUnicode(code)) : (code < 0x80 ? code : code + 0x20);
+    const long encoding =
+        unicode ? static_cast<long>(blpack::FontCodeToUnicode(code)) : (code < 0x80 ? code : code + 0x20);
     bdf += "STARTCHAR c" + std::to_string(code) + "\nENCODING " + std::to_string(encoding) +
            "\nSWIDTH 600 0\nDWIDTH 6 0\nBBX 3 3 1 0\nBITMAP\n";
     for (int r = 0; r < 3; ++r) {
@@ -405,11 +416,14 @@ std::string SyntheticBdf(bool unicode, const std::string& extra_glyphs = "", int
 }
 
 TEST(BlpackFont, UnicodeAndLatin2FontsGiveTheSameSheet) {
-  const std::vector<uint8_t> from_unicode = blpack::BuildFontSheet(blpack::ParseBdf(SyntheticBdf(true), "u"), "u");
-  const std::vector<uint8_t> from_latin2 = blpack::BuildFontSheet(blpack::ParseBdf(SyntheticBdf(false), "l"), "l");
+  const std::vector<uint8_t> from_unicode =
+      blpack::BuildFontSheet(blpack::ParseBdf(SyntheticBdf(true), "u"), "u");
+  const std::vector<uint8_t> from_latin2 =
+      blpack::BuildFontSheet(blpack::ParseBdf(SyntheticBdf(false), "l"), "l");
   EXPECT_TRUE(from_unicode == from_latin2);
   // The font is 9 rows (ascent 7, descent 2) in the 10-row cell: its top row is cell row 0, the baseline
-  // falls below cell row 6, and a 3x3 glyph on the baseline with x offset 1 fills rows 4 to 6, columns 2 to 4.
+  // falls below cell row 6, and a 3x3 glyph on the baseline with x offset 1 fills rows 4 to 6, columns 2
+  // to 4.
   for (const int code : {0x41, 0xD5, 0xBB, 0xDB, 0x80, 0xDF}) {
     std::vector<std::string> art(10, "........");
     for (int r = 0; r < 3; ++r)
@@ -426,6 +440,7 @@ TEST(BlpackFont, GlyphsOfEveryBoxSitOnTheCommonBaseline) {
     const char* bitmap;  // its rows
     std::vector<std::string> art;
   };
+  // clang-format off
   const Case cases[] = {
       {"FullCell", "6 9 0 -2", "FC\n84\n84\n84\n84\n84\n84\n84\nFC\n",
        {".######.", ".#....#.", ".#....#.", ".#....#.", ".#....#.", ".#....#.", ".#....#.", ".#....#.",
@@ -440,12 +455,45 @@ TEST(BlpackFont, GlyphsOfEveryBoxSitOnTheCommonBaseline) {
        {"........", "........", "........", "#######.", "........", "........", "........", "........",
         "........", "........"}},
   };
+  // clang-format on
   for (const Case& c : cases) {
-    const std::string glyph = "STARTCHAR big\nENCODING 65\nBBX "s + c.bbx + "\nBITMAP\n" + c.bitmap + "ENDCHAR\n";
+    const std::string glyph =
+        "STARTCHAR big\nENCODING 65\nBBX "s + c.bbx + "\nBITMAP\n" + c.bitmap + "ENDCHAR\n";
     // The first glyph of an encoding wins, so this one replaces the generated 'A'.
     const std::vector<uint8_t> sheet =
         blpack::BuildFontSheet(blpack::ParseBdf(SyntheticBdf(false, glyph), "f"), "f");
     EXPECT_EQ(GlyphArt(sheet, 'A'), c.art) << c.label;
+  }
+}
+
+// Whatever a font file holds, reading it either succeeds or reports a fault, never reading outside the text
+// (the sanitizer build would catch it).
+TEST(BlpackFont, ParserSurvivesEveryTruncationAndByteChange) {
+  const std::string font =
+      "STARTFONT 2.1\nFONTBOUNDINGBOX 6 10 0 -2\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO8859\"\n"
+      "CHARSET_ENCODING \"2\"\nENDPROPERTIES\nCHARS 2\nSTARTCHAR A\nENCODING 65\nBBX 5 3 0 0\nBITMAP\n"
+      "70\n88\nF8\nENDCHAR\nSTARTCHAR odblacute\nENCODING 245\nBBX 6 2 -1 7\nBITMAP\n48\n90\nENDCHAR\n"
+      "ENDFONT\n";
+  const auto attempt = [](const std::string& text) {
+    try {
+      const blpack::BdfFont parsed = blpack::ParseBdf(text, "f");
+      for (const blpack::BdfGlyph& glyph : parsed.glyphs) {
+        EXPECT_EQ(glyph.rows.size(), static_cast<size_t>(glyph.box.height));
+        for (const std::vector<bool>& row : glyph.rows)
+          EXPECT_EQ(row.size(), static_cast<size_t>(glyph.box.width));
+      }
+      blpack::BuildFontSheet(parsed, "f");
+    } catch (const blpack::ToolError&) {
+    }
+  };
+  EXPECT_NO_THROW(blpack::ParseBdf(font, "f"));
+  for (size_t length = 0; length <= font.size(); ++length) attempt(font.substr(0, length));
+  for (size_t at = 0; at < font.size(); ++at) {
+    for (const char value : {'\0', '\n', ' ', '-', '9', 'F', '"', '\xFF'}) {
+      std::string changed = font;
+      changed[at] = value;
+      attempt(changed);
+    }
   }
 }
 
@@ -477,23 +525,66 @@ TEST_P(BlpackIlbmExact, PicturesWithFewEnoughColoursKeepEveryPixel) {
   EXPECT_EQ(d.planes, c.planes);
   EXPECT_EQ(d.masking, 0);
   EXPECT_EQ(d.compression, 1);
-  const blpack::IlbmLayout layout = blpack::PictureLayout(static_cast<uint16_t>(c.width), static_cast<uint16_t>(c.height), c.planes);
+  const blpack::IlbmLayout layout =
+      blpack::PictureLayout(static_cast<uint16_t>(c.width), static_cast<uint16_t>(c.height), c.planes);
   EXPECT_EQ(d.x_aspect, layout.x_aspect);
   EXPECT_EQ(d.y_aspect, layout.y_aspect);
   ASSERT_EQ(d.cmap.size(), 1u << c.planes) << "the CMAP has every colour the planes can name";
   // The colours in order of first appearance: stripe colour 0 opens the picture.
-  EXPECT_EQ(d.cmap[0], (testing_support::Rgb8{PaletteColour(0)[0], PaletteColour(0)[1], PaletteColour(0)[2]}));
-  for (size_t i = c.colours; i < d.cmap.size(); ++i) EXPECT_EQ(d.cmap[i], testing_support::Rgb8{}) << "unused entries are black";
+  EXPECT_EQ(d.cmap[0],
+            (testing_support::Rgb8{PaletteColour(0)[0], PaletteColour(0)[1], PaletteColour(0)[2]}));
+  for (size_t i = c.colours; i < d.cmap.size(); ++i)
+    EXPECT_EQ(d.cmap[i], testing_support::Rgb8{}) << "unused entries are black";
   EXPECT_EQ(d.AsPicture(), source);
   EXPECT_EQ(Ilbmtoppm(*ilbmtoppm, root / "OUT.LBM"), source);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BlpackIlbmExact,
-    ::testing::Values(ExactCase{"OnePlaneOddWidth", 1, 45, 17, 2}, ExactCase{"OnePlaneFullSize", 1, 640, 256, 2},
-                      ExactCase{"TwoPlanesThreeColours", 2, 320, 9, 3}, ExactCase{"ThreePlanesWide", 3, 640, 5, 8},
-                      ExactCase{"FourPlanes", 4, 320, 200, 16}, ExactCase{"FivePlanes", 5, 320, 200, 32}),
-    [](const auto& test_case) { return std::string(test_case.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, BlpackIlbmExact,
+                         ::testing::Values(ExactCase{"OnePlaneOddWidth", 1, 45, 17, 2},
+                                           ExactCase{"OnePlaneFullSize", 1, 640, 256, 2},
+                                           ExactCase{"TwoPlanesThreeColours", 2, 320, 9, 3},
+                                           ExactCase{"ThreePlanesWide", 3, 640, 5, 8},
+                                           ExactCase{"FourPlanes", 4, 320, 200, 16},
+                                           ExactCase{"FivePlanes", 5, 320, 200, 32}),
+                         [](const auto& test_case) { return std::string(test_case.param.label); });
+
+// Paint programs often save palette PNGs: they must arrive with their colours, in any bit depth.
+TEST(BlpackIlbm, PalettePngsKeepTheirColours) {
+  REQUIRE_ILBMTOPPM(ilbmtoppm);
+  const fs::path root = TestFolder();
+  const Picture source = Patterned(320, 40, 16, 9);
+  std::vector<uint8_t> colormap;
+  for (unsigned c = 0; c < 16; ++c) {
+    const auto rgb = PaletteColour(c);
+    colormap.insert(colormap.end(), rgb.begin(), rgb.end());
+  }
+  std::vector<uint8_t> indices;
+  for (size_t p = 0; p < source.rgb.size(); p += 3) {
+    for (uint8_t c = 0; c < 16; ++c) {
+      if (std::equal(source.rgb.begin() + static_cast<long>(p), source.rgb.begin() + static_cast<long>(p + 3),
+                     colormap.begin() + 3 * c)) {
+        indices.push_back(c);
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(indices.size(), size_t{320} * 40);
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 320;
+  image.height = 40;
+  image.format = PNG_FORMAT_RGB_COLORMAP;
+  image.colormap_entries = 16;
+  ASSERT_TRUE(
+      png_image_write_to_file(&image, (root / "in.png").c_str(), 0, indices.data(), 0, colormap.data()))
+      << image.message;
+  ASSERT_EQ(ReadFile(root / "in.png").substr(25, 1), "\x03") << "colour type: a palette PNG";
+
+  const ProcessResult r = Blpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", "4"});
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(Ilbmtoppm(*ilbmtoppm, root / "OUT.LBM"), source);
+}
 
 TEST(BlpackIlbm, TransparentPixelsBecomeBlack) {
   REQUIRE_ILBMTOPPM(ilbmtoppm);
@@ -522,8 +613,9 @@ TEST(BlpackIlbm, ManyColoursAreReducedToWhatThePlanesHold) {
   Picture source{320, 200, {}};
   for (uint32_t y = 0; y < 200; ++y)
     for (uint32_t x = 0; x < 320; ++x)
-      source.rgb.insert(source.rgb.end(), {static_cast<uint8_t>(x * 255 / 319), static_cast<uint8_t>(y * 255 / 199),
-                                           static_cast<uint8_t>((x + y) * 255 / 518)});
+      source.rgb.insert(source.rgb.end(),
+                        {static_cast<uint8_t>(x * 255 / 319), static_cast<uint8_t>(y * 255 / 199),
+                         static_cast<uint8_t>((x + y) * 255 / 518)});
   ASSERT_GT(Colours(source).size(), 32u);
   WritePng(root / "in.png", source);
   for (const uint8_t planes : {1, 3, 5}) {
@@ -583,9 +675,13 @@ std::vector<std::string> Font(const fs::path& root, const std::string& bdf) {
 }
 
 const Refusal kRefusals[] = {
-    {"FontMissing", [](const fs::path& root) { return std::vector<std::string>{"font", root / "none.bdf", "-o", root / "out" / "X"}; },
+    {"FontMissing",
+     [](const fs::path& root) {
+       return std::vector<std::string>{"font", root / "none.bdf", "-o", root / "out" / "X"};
+     },
      "none.bdf", "cannot read"},
-    {"FontIsNotBdf", [](const fs::path& root) { return Font(root, "P1\n1 1\n0\n"); }, "f.bdf", "not a BDF font"},
+    {"FontIsNotBdf", [](const fs::path& root) { return Font(root, "P1\n1 1\n0\n"); }, "f.bdf",
+     "not a BDF font"},
     {"FontEndsEarly",
      [](const fs::path& root) {
        const std::string bdf = SyntheticBdf(false);
@@ -602,9 +698,17 @@ const Refusal kRefusals[] = {
      "f.bdf", "does not fit the 8x10 cell"},
     {"FontBitmapRowNotHex",
      [](const fs::path& root) {
-       return Font(root, SyntheticBdf(true, "STARTCHAR bad\nENCODING 65\nBBX 8 1 0 0\nBITMAP\nZZ\nENDCHAR\n"));
+       return Font(root,
+                   SyntheticBdf(true, "STARTCHAR bad\nENCODING 65\nBBX 8 1 0 0\nBITMAP\nZZ\nENDCHAR\n"));
      },
      "f.bdf", "line 17: glyph bad"},
+    {"FontBoxChangedAfterBitmap",
+     [](const fs::path& root) {
+       return Font(root,
+                   SyntheticBdf(
+                       true, "STARTCHAR late\nENCODING 65\nBBX 1 1 0 0\nBITMAP\n80\nBBX 8 1 0 0\nENDCHAR\n"));
+     },
+     "f.bdf", "line 18: glyph late: BBX comes after its BITMAP"},
     {"FontOfOtherCharset",
      [](const fs::path& root) {
        std::string bdf = SyntheticBdf(false);
@@ -632,7 +736,10 @@ const Refusal kRefusals[] = {
        return std::vector<std::string>{"sheet", root / "s.png", "-o", root / "out" / "X"};
      },
      "s.png", "pixel (7, 5) is neither black nor white"},
-    {"PictureMissing", [](const fs::path& root) { return std::vector<std::string>{"ilbm", root / "p.png", "-o", root / "out" / "X", "--planes", "4"}; },
+    {"PictureMissing",
+     [](const fs::path& root) {
+       return std::vector<std::string>{"ilbm", root / "p.png", "-o", root / "out" / "X", "--planes", "4"};
+     },
      "p.png", "cannot read"},
     {"PictureIsAFolder",
      [](const fs::path& root) {
@@ -680,7 +787,8 @@ const Refusal kRefusals[] = {
     {"OutputFolderMissing",
      [](const fs::path& root) {
        WritePng(root / "p.png", Solid(32, 32, 0));
-       return std::vector<std::string>{"ilbm", root / "p.png", "-o", root / "out" / "no" / "X", "--planes", "1"};
+       return std::vector<std::string>{"ilbm", root / "p.png", "-o", root / "out" / "no" / "X", "--planes",
+                                       "1"};
      },
      "out/no/X", "cannot create"},
 };

@@ -181,7 +181,8 @@ std::vector<std::string> LinkNames(const std::string& line) {
 }
 
 TEST(SampleIssue, ListsTheSheetsTheMenuAndEveryArticle) {
-  const testing_support::ProcessResult r = testing_support::RunProcess({BLPACK_BINARY, "list", BL8_SAMPLE_ISSUE});
+  const testing_support::ProcessResult r =
+      testing_support::RunProcess({BLPACK_BINARY, "list", BL8_SAMPLE_ISSUE});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   std::vector<std::string> names;
   for (size_t at = r.out.find('\n') + 1; at < r.out.size();) {
@@ -272,7 +273,8 @@ TEST(SampleIssue, TextsAreWrittenTheWayTheirKindRequires) {
     } else {
       EXPECT_EQ(bytes.find('\r'), std::string::npos);
       // ISO 8859-2 letters only: nothing in the C1 control range.
-      for (const char c : bytes) EXPECT_FALSE(static_cast<uint8_t>(c) >= 0x80 && static_cast<uint8_t>(c) < 0xA0);
+      for (const char c : bytes)
+        EXPECT_FALSE(static_cast<uint8_t>(c) >= 0x80 && static_cast<uint8_t>(c) < 0xA0);
     }
   }
 }
@@ -281,8 +283,10 @@ TEST(SampleIssue, HoldsEveryKindOfTextTheReaderKnows) {
   std::map<std::string, std::string> kinds;
   for (const Text& t : Articles()) {
     const auto has = [&](const std::string& bytes) { return t.bytes.find(bytes) != std::string::npos; };
-    if (t.dos && has("\x93") && has("\x96") && has("\x8F")) kinds["DOS text with o and u double acute and A acute"] = t.name;
-    if (!t.dos && has("\xF5") && has("\xFB") && has("\xD5") && has("\xDB")) kinds["ISO 8859-2 text with every long vowel"] = t.name;
+    if (t.dos && has("\x93") && has("\x96") && has("\x8F"))
+      kinds["DOS text with o and u double acute and A acute"] = t.name;
+    if (!t.dos && has("\xF5") && has("\xFB") && has("\xD5") && has("\xDB"))
+      kinds["ISO 8859-2 text with every long vowel"] = t.name;
     if (t.wide && t.pages.size() >= 2) kinds["wide text of several pages"] = t.name;
     if (has("\f")) kinds["text with form feeds"] = t.name;
     if (has("\t") && has("~")) kinds["text with tabs and rules"] = t.name;
@@ -323,7 +327,8 @@ TEST(SampleIssue, IconSheetShowsEveryIconTheReaderUses) {
 
   // Released and pressed looks of the clickable icons: the pressed one must differ visibly, and both must
   // show something inside the area where the reader takes clicks (x 7 to 55, y 6 to 23 of the cell).
-  for (const auto& [released, pressed] : std::map<int, int>{{0, 1}, {2, 3}, {4, 5}, {6, 7}, {10, 11}, {12, 13}, {16, 17}}) {
+  for (const auto& [released, pressed] :
+       std::map<int, int>{{0, 1}, {2, 3}, {4, 5}, {6, 7}, {10, 11}, {12, 13}, {16, 17}}) {
     SCOPED_TRACE(released);
     int differing = 0;
     for (int y = 0; y < 28; ++y)

@@ -35,7 +35,9 @@ struct DecodedIlbm {
   std::vector<std::string> chunk_ids;  // in file order
 
   RgbPicture AsPicture() const;
-  bool Lit(int x, int y) const { return indices[static_cast<size_t>(y) * width + static_cast<size_t>(x)] != 0; }
+  bool Lit(int x, int y) const {
+    return indices[static_cast<size_t>(y) * width + static_cast<size_t>(x)] != 0;
+  }
 };
 
 // One ByteRun1 row of exactly `length` bytes from `in` at `at`, which moves past it; nothing on any fault

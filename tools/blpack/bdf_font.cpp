@@ -13,7 +13,8 @@ class Parser {
 
   BdfFont Parse() {
     BdfFont font;
-    if (!NextLine() || Keyword() != "STARTFONT") Fail("the file does not begin with STARTFONT: not a BDF font");
+    if (!NextLine() || Keyword() != "STARTFONT")
+      Fail("the file does not begin with STARTFONT: not a BDF font");
     bool have_box = false;
     bool have_chars = false;
     while (NextLine()) {
@@ -87,7 +88,8 @@ class Parser {
     while (NextLine()) {
       if (Keyword() == "ENDPROPERTIES") return;
       // The value is the rest of the line; a quoted string loses its quotes ("" inside stands for ").
-      std::string_view rest = line_.substr(static_cast<size_t>(fields_[0].data() - line_.data()) + fields_[0].size());
+      std::string_view rest =
+          line_.substr(static_cast<size_t>(fields_[0].data() - line_.data()) + fields_[0].size());
       while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
       std::string value;
       if (!rest.empty() && rest.front() == '"') {
@@ -120,10 +122,13 @@ class Parser {
       if (keyword == "ENCODING") {
         glyph.encoding = Number(1);
       } else if (keyword == "BBX") {
+        // The rows are read to the box's size, so the box may not change after them.
+        if (!glyph.rows.empty()) Fail("glyph " + glyph.name + ": BBX comes after its BITMAP");
         glyph.box = ReadBox();
         have_box = true;
       } else if (keyword == "BITMAP") {
         if (!have_box) Fail("glyph " + glyph.name + ": BITMAP comes before BBX");
+        if (!glyph.rows.empty()) Fail("glyph " + glyph.name + " has two BITMAPs");
         ReadBitmap(glyph);
       } else if (keyword == "ENDCHAR") {
         if (!have_box) Fail("glyph " + glyph.name + " has no BBX");
@@ -148,7 +153,8 @@ class Parser {
     const size_t digits_needed = (static_cast<size_t>(glyph.box.width) + 7) / 8 * 2;
     for (int r = 0; r < glyph.box.height; ++r) {
       if (!NextLine() || Keyword() == "ENDCHAR")
-        Fail("glyph " + glyph.name + ": the BITMAP has fewer than " + std::to_string(glyph.box.height) + " rows");
+        Fail("glyph " + glyph.name + ": the BITMAP has fewer than " + std::to_string(glyph.box.height) +
+             " rows");
       const std::string_view hex = fields_[0];
       if (fields_.size() != 1 || hex.size() < digits_needed)
         Fail("glyph " + glyph.name + ": a BITMAP row needs " + std::to_string(digits_needed) + " hex digits");

@@ -30,7 +30,8 @@ std::string PackByteRun1Row(std::string_view row) {
     const size_t run = RunLength(row, i);
     // Three equal bytes always pay as a repeat. Two pay only between repeats or at the row's end: inside
     // a literal, or opening one, they would cost a control byte more than they save.
-    const bool pair_pays = run == 2 && literal_length == 0 && (i + 2 == row.size() || RunLength(row, i + 2) >= 2);
+    const bool pair_pays =
+        run == 2 && literal_length == 0 && (i + 2 == row.size() || RunLength(row, i + 2) >= 2);
     if (run >= 3 || pair_pays) {
       flush_literal();
       out.push_back(static_cast<char>(1 - static_cast<int>(run)));

@@ -25,7 +25,8 @@ void RunFont(const std::vector<std::string>& arguments, std::ostream&) {
   std::error_code ec;
   const uintmax_t size = std::filesystem::file_size(source, ec);
   if (ec) throw ToolError(Shown(source) + ": cannot read it: " + ec.message());
-  if (size > kMaxFontBytes) throw ToolError(Shown(source) + ": " + std::to_string(size) + " bytes is too large for a BDF font");
+  if (size > kMaxFontBytes)
+    throw ToolError(Shown(source) + ": " + std::to_string(size) + " bytes is too large for a BDF font");
 
   const BdfFont font = ParseBdf(ReadFileBytes(source, size), Shown(source));
   const std::vector<uint8_t> sheet = BuildFontSheet(font, Shown(source));

@@ -54,8 +54,8 @@ long SourceEncoding(Charset charset, int code) {
 
 std::string Describe(int code) {
   char text[64];
-  std::snprintf(text, sizeof text, "U+%04X (font code 0x%02X)", static_cast<unsigned>(FontCodeToUnicode(code)),
-                static_cast<unsigned>(code));
+  std::snprintf(text, sizeof text, "U+%04X (font code 0x%02X)",
+                static_cast<unsigned>(FontCodeToUnicode(code)), static_cast<unsigned>(code));
   return text;
 }
 
@@ -80,7 +80,8 @@ std::vector<uint8_t> BuildFontSheet(const BdfFont& font, const std::string& show
   const long ascent = font.NumericProperty("FONT_ASCENT", box.height + box.y_offset);
   const long descent = font.NumericProperty("FONT_DESCENT", -box.y_offset);
   // Cell row of the baseline (the first row below the letters) and cell column of the origin.
-  const int baseline = FloorHalf(kGlyphHeight - static_cast<int>(ascent + descent)) + static_cast<int>(ascent);
+  const int baseline =
+      FloorHalf(kGlyphHeight - static_cast<int>(ascent + descent)) + static_cast<int>(ascent);
   const int origin = FloorHalf(kGlyphWidth - box.width) - box.x_offset;
 
   std::vector<uint8_t> sheet(static_cast<size_t>(kFontSheetWidth) * kGlyphHeight, 0);

@@ -25,9 +25,9 @@ void CheckSize(const RgbaImage& picture, uint8_t planes, const std::string& show
   const std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
   if (planes == 1 && (picture.width > 640 || picture.height > 256))
     throw ToolError(shown + ": a one-plane picture can be at most 640x256 pixels, this one is " + size);
-  if (planes >= 2 && planes <= 4 &&
-      ((picture.width != 320 && picture.width != 640) || picture.height > 200))
-    throw ToolError(shown + ": a picture of 2 to 4 planes must be 320 or 640 pixels wide and at most 200 lines " +
+  if (planes >= 2 && planes <= 4 && ((picture.width != 320 && picture.width != 640) || picture.height > 200))
+    throw ToolError(shown +
+                    ": a picture of 2 to 4 planes must be 320 or 640 pixels wide and at most 200 lines " +
                     "high, this one is " + size);
   if (planes == 5 && (picture.width != 320 || picture.height != 200))
     throw ToolError(shown + ": a picture of 5 planes must be 320x200 pixels, this one is " + size);

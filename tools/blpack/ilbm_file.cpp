@@ -1,7 +1,9 @@
 #include "tools/blpack/ilbm_file.h"
 
+#include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #include "tools/blpack/byte_run1.h"
 
@@ -49,11 +51,13 @@ IlbmLayout SheetLayout(uint16_t width, uint16_t height) {
 }
 
 std::string EncodeIlbm(const IndexedImage& image, const IlbmLayout& layout) {
-  const unsigned colours = 1u << layout.planes;
   if (layout.planes < 1 || layout.planes > 8) throw std::invalid_argument("planes must be 1 to 8");
+  const unsigned colours = 1u << layout.planes;
   if (image.palette.size() > colours) throw std::invalid_argument("more colours than the planes hold");
   if (image.pixels.size() != static_cast<size_t>(image.width) * image.height)
     throw std::invalid_argument("pixel count does not match the size");
+  if (std::any_of(image.pixels.begin(), image.pixels.end(), [&](uint8_t i) { return i >= colours; }))
+    throw std::invalid_argument("a colour index does not fit the planes");
 
   std::string bmhd;
   AppendBe16(bmhd, image.width);
@@ -61,9 +65,9 @@ std::string EncodeIlbm(const IndexedImage& image, const IlbmLayout& layout) {
   AppendBe16(bmhd, 0);  // x origin
   AppendBe16(bmhd, 0);  // y origin
   bmhd.push_back(static_cast<char>(layout.planes));
-  bmhd.push_back(0);  // no mask
-  bmhd.push_back(1);  // ByteRun1
-  bmhd.push_back(0);  // pad
+  bmhd.push_back(0);    // no mask
+  bmhd.push_back(1);    // ByteRun1
+  bmhd.push_back(0);    // pad
   AppendBe16(bmhd, 0);  // transparent colour, unused without a mask
   bmhd.push_back(static_cast<char>(layout.x_aspect));
   bmhd.push_back(static_cast<char>(layout.y_aspect));
@@ -88,8 +92,8 @@ std::string EncodeIlbm(const IndexedImage& image, const IlbmLayout& layout) {
     for (unsigned plane = 0; plane < layout.planes; ++plane) {
       std::fill(plane_row.begin(), plane_row.end(), '\0');
       for (size_t x = 0; x < image.width; ++x) {
-        if (line[x] >= colours) throw std::invalid_argument("a colour index does not fit the planes");
-        if ((line[x] >> plane) & 1) plane_row[x / 8] = static_cast<char>(plane_row[x / 8] | (0x80 >> (x % 8)));
+        if ((line[x] >> plane) & 1)
+          plane_row[x / 8] = static_cast<char>(plane_row[x / 8] | (0x80 >> (x % 8)));
       }
       body += PackByteRun1Row(plane_row);
     }

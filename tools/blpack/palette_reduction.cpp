@@ -53,7 +53,8 @@ bool ExactPalette(const std::vector<uint8_t>& rgba, IndexedImage& image, unsigne
   return true;
 }
 
-void Quantize(std::vector<uint8_t>& rgba, IndexedImage& image, unsigned max_colours, const std::string& shown) {
+void Quantize(std::vector<uint8_t>& rgba, IndexedImage& image, unsigned max_colours,
+              const std::string& shown) {
   const auto fail = [&](const char* step) {
     throw ToolError(shown + ": the colours could not be reduced (libimagequant: " + step + ")");
   };

@@ -39,8 +39,8 @@ RgbaImage ReadPng(const std::filesystem::path& path, uint32_t max_width, uint32_
   }
   if (image->width > max_width || image->height > max_height) {
     throw ToolError(shown + ": the picture is " + std::to_string(image->width) + "x" +
-                    std::to_string(image->height) + " pixels, larger than " + std::to_string(max_width) + "x" +
-                    std::to_string(max_height));
+                    std::to_string(image->height) + " pixels, larger than " + std::to_string(max_width) +
+                    "x" + std::to_string(max_height));
   }
   image->format = PNG_FORMAT_RGBA;
   RgbaImage result{image->width, image->height, {}};

@@ -44,8 +44,8 @@ void RunSheet(const std::vector<std::string>& arguments, std::ostream&) {
     }
     lit[p] = white ? 1 : 0;
   }
-  const std::string ilbm =
-      EncodeIlbm(BlackAndWhite(kSheetWidth, kSheetHeight, std::move(lit)), SheetLayout(kSheetWidth, kSheetHeight));
+  const std::string ilbm = EncodeIlbm(BlackAndWhite(kSheetWidth, kSheetHeight, std::move(lit)),
+                                      SheetLayout(kSheetWidth, kSheetHeight));
   ReplacingOutput out(*output);
   out.Write(ilbm);
   out.Commit();

@@ -40,7 +40,8 @@ void Canvas::Art(int x, int y, PixelArt rows, bool mirrored, bool flipped) {
   int j = 0;
   for (std::string_view row : rows) {
     for (int i = 0; i < static_cast<int>(row.size()); ++i) {
-      if (row[static_cast<size_t>(i)] == '#') Set(mirrored ? x + width - 1 - i : x + i, flipped ? y + height - 1 - j : y + j);
+      if (row[static_cast<size_t>(i)] == '#')
+        Set(mirrored ? x + width - 1 - i : x + i, flipped ? y + height - 1 - j : y + j);
     }
     ++j;
   }

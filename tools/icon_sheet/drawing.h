@@ -14,7 +14,8 @@ using PixelArt = std::span<const std::string_view>;
 
 class Canvas {
  public:
-  Canvas(int width, int height) : width_(width), height_(height), pixels_(static_cast<size_t>(width * height)) {}
+  Canvas(int width, int height)
+      : width_(width), height_(height), pixels_(static_cast<size_t>(width * height)) {}
 
   int width() const { return width_; }
   int height() const { return height_; }

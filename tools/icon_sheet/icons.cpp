@@ -121,6 +121,7 @@ void Stopped(Canvas& c, int x, int y) {
 }
 
 // An hourglass between two turning arrows: the idle time starts again.
+// clang-format off
 constexpr std::string_view kHourglass[] = {
     "###################",
     ".##.............##.",
@@ -136,6 +137,8 @@ constexpr std::string_view kHourglass[] = {
     ".##....#####....##.",
     "###################",
 };
+// clang-format on
+// clang-format off
 constexpr std::string_view kTurnArrow[] = {
     "......#.....",
     "......###...",
@@ -148,6 +151,7 @@ constexpr std::string_view kTurnArrow[] = {
     ".##.........",
     "...####.....",
 };
+// clang-format on
 
 void Restart(Canvas& c, int x, int y) {
   CentredArt(c, x, y, kHourglass);
@@ -156,6 +160,7 @@ void Restart(Canvas& c, int x, int y) {
 }
 
 // The magazine's lantern: a ring, the cap, the glass with its flame, the base.
+// clang-format off
 constexpr std::string_view kLantern[] = {
     "..........#####..........",
     "........##.....##........",
@@ -173,6 +178,7 @@ constexpr std::string_view kLantern[] = {
     "..#####################..",
     "....#################....",
 };
+// clang-format on
 
 void DrawButtons(Canvas& sheet) {
   for (const bool pressed : {false, true}) {
