@@ -3,11 +3,15 @@
 #include "archive/archive.h"
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
+#include "core/program.h"
+#include "machine/bios_data_area.h"
 #include "picture/ilbm_loader.h"
 #include "reader/menu.h"
 #include "reader/title_line.h"
 #include "reader/view_state.h"
 #include "tests/support/archive_image.h"
+#include "tests/support/ilbm_writer.h"
+#include "tests/support/process.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -255,6 +259,80 @@ TEST_F(TitleTest, LongTitlesEmptyTitlesAndCodesWithoutGlyph) {
   EXPECT_EQ(Row(7).substr(37, 4), std::string(4, '\0'));
   EXPECT_NE(Row(7).substr(41, 2), std::string(2, '\0'));
   EXPECT_EQ(Row(17).substr(36, 8), '\0' + std::string(6, '\xFF') + '\0');
+}
+
+std::string Mailbox(VirtualPc& vpc) { return vpc.Bytes(machine::bda::kSegment, machine::bda::kMailbox, 6); }
+
+// The two sheets start-up needs before the menu.
+std::vector<ImageEntry> Sheets() {
+  return {{"BL-ICON.LBM", testing_support::SheetIlbm(640, std::vector<std::string>(84, std::string(80, '\x0F')))},
+          {"BL-FONT.LBM", testing_support::SheetIlbm(1536, std::vector<std::string>(10, std::string(192, '\x3C')))}};
+}
+
+TEST(MenuStartUp, FailuresEndStartUpWithTheirMessages) {
+  const std::string archive_fault =
+      "Az BL8.EXE file hibás vagy nem elérhetö.\r\nKeresd fel a Brass Lantern legközelebbi terjesztöjét!\r\n";
+  const std::string no_memory = "BL8.EXE: Nincs elég memória az elinduláshoz\r\n\r";
+  std::vector<ImageEntry> without_font = Sheets();
+  without_font.pop_back();
+  without_font.push_back({"BL-MENU.TXT", "T\n@\nA\n"});
+  struct Case {
+    const char* what;
+    std::vector<ImageEntry> entries;
+    uint16_t memory_kb;
+    std::string console;
+    uint16_t mailbox;
+  } cases[] = {
+      {"no menu", {}, 640, archive_fault, 22},
+      {"a menu without a body", {{"BL-MENU.TXT", "Title\nno directive\n"}}, 640, archive_fault, 23},
+      // 131 KB leave an arena of about 49 KB, too little for a 60,000-byte menu.
+      {"a menu too big for memory", {{"BL-MENU.TXT", "T\n@\n" + std::string(60000, 'm') + "\n"}}, 131, no_memory, 4},
+      {"no font", without_font, 640, archive_fault, 20},
+  };
+  for (const Case& c : cases) {
+    std::vector<ImageEntry> entries = c.entries;
+    if (c.mailbox != 20) {
+      std::vector<ImageEntry> sheets = Sheets();
+      entries.insert(entries.begin(), sheets.begin(), sheets.end());
+    }
+    machine::MachineConfig config;
+    config.memory_kb = c.memory_kb;
+    config.program_path = testing_support::WriteTempFile(TestFile("menu-startup.exe"), BuildArchiveImage(entries));
+    VirtualPc vpc(config);
+    EXPECT_EQ(vpc.Run([] { StartUp(); }), 1) << c.what;
+    EXPECT_EQ(vpc.Console(), c.console) << c.what;
+    EXPECT_EQ(Mailbox(vpc), std::string("BL! ") + static_cast<char>(c.mailbox) + '\0') << c.what;
+  }
+}
+
+TEST(MenuStartUp, StartUpLoadsSheetsAndMenu) {
+  std::vector<ImageEntry> entries = Sheets();
+  entries.push_back({"BL-MENU.TXT", "Sample\n@\nEntry\\A.TXT\n\n"});
+  machine::MachineConfig config;
+  config.program_path = testing_support::WriteTempFile(TestFile("menu-startup-ok.exe"), BuildArchiveImage(entries));
+  VirtualPc vpc(config);
+  EXPECT_EQ(vpc.Run([] { StartUp(); }), machine::Machine::kReturned);
+  EXPECT_EQ(IconSheet[0], 0x0F);
+  EXPECT_EQ(IconSheet[sizeof IconSheet - 1], 0x0F);
+  EXPECT_EQ(FontSheet[sizeof FontSheet - 1], 0x3C);
+  EXPECT_EQ(MenuBytes(), Bytes("Sample\0Entry`A.TXT\x1A"));
+  EXPECT_EQ(ViewMode, View::Menu);
+}
+
+// The same as a person sees it: bl8 on an issue whose font is missing.
+TEST(MenuStartUp, Bl8WithoutTheFontEndsWithTheArchiveMessages) {
+  std::vector<ImageEntry> entries = Sheets();
+  entries.pop_back();
+  entries.push_back({"BL-MENU.TXT", "T\n@\nA\n"});
+  const std::string issue = testing_support::WriteTempFile(TestFile("no-font.exe"), BuildArchiveImage(entries));
+  const std::string report = testing_support::FreshDirectory(TestFile("report")) + "/r.json";
+  const auto r = testing_support::RunProcess({BL8_BINARY, "--headless", "--report", report, issue});
+  EXPECT_EQ(r.exit_code, 1);
+  const std::string archive_fault =
+      "Az BL8.EXE file hibás vagy nem elérhetö.\r\nKeresd fel a Brass Lantern legközelebbi terjesztöjét!\r\n";
+  ASSERT_GE(r.out.size(), archive_fault.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - archive_fault.size()), archive_fault);
+  EXPECT_NE(testing_support::ReadFile(report).find("\"mailbox\": \"424c21201400\""), std::string::npos);
 }
 
 }  // namespace
