@@ -164,6 +164,19 @@ void CgaCard::RenderGraphics(Frame& frame) const {
     colours[3] = kRgbiColours[(second ? 7 : 6) + bright];
   }
   const uint16_t start = crtc_.StartAddress();
+  if (high && enabled) {
+    const BitExpansion expand(colours[0], colours[1]);
+    for (int y = 0; y < height; ++y) {
+      const uint32_t bank = static_cast<uint32_t>(y % lines & 1) * kBankSize;
+      const uint32_t row_start =
+          (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
+      uint8_t* p = &frame.rgba[static_cast<size_t>(y) * width * 4];
+      for (int byte = 0; byte < width / 8; ++byte, p += 32) {
+        expand.Put(memory_[(bank + ((row_start + byte) & (kBankSize - 1))) & (kMemorySize - 1)], p);
+      }
+    }
+    return;
+  }
   for (int y = 0; y < height; ++y) {
     // The scan line within the row selects the bank, as on every CGA.
     const uint32_t bank = static_cast<uint32_t>(y % lines & 1) * kBankSize;

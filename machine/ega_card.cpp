@@ -120,16 +120,22 @@ void EgaCard::WriteMemory(uint32_t linear, uint8_t value) {
   if (!Locate(linear, plane, offset)) return;
   switch (mode_->layout) {
     case Layout::kText:
-      planes_[plane][offset] = value;
+      Store(plane, offset, value);
       break;
     case Layout::kChunky:
-      if (sequencer_[kMapMask] & (1 << plane)) planes_[plane][offset] = value;
+      if (sequencer_[kMapMask] & (1 << plane)) Store(plane, offset, value);
       break;
     case Layout::kCga:
     case Layout::kPlanar:
       WritePlanes(offset, value);
       break;
   }
+}
+
+void EgaCard::Store(int plane, uint32_t offset, uint8_t value) {
+  uint8_t& cell = planes_[plane][offset];
+  if (cell == value) return;
+  cell = value;
   Touch();
 }
 
@@ -167,7 +173,7 @@ void EgaCard::WritePlanes(uint32_t offset, uint8_t value) {
       }
       data = static_cast<uint8_t>((data & bit_mask) | (latches_[p] & ~bit_mask));
     }
-    planes_[p][offset] = data;
+    Store(p, offset, data);
   }
 }
 
@@ -390,6 +396,18 @@ void EgaCard::Render(Frame& frame) const {
   uint32_t colours[16];
   for (int i = 0; i < 16; ++i) colours[i] = PaletteColour(attributes_[i]);
   const uint8_t enabled_planes = attributes_[kColourPlaneEnable] & 0x0F;
+  if (mode_->layout == Layout::kCga && enabled_planes == 0x01) {
+    // Mode 6 as the BIOS sets it up: plane 0 alone, two colours; each byte expands to eight pixels.
+    const BitExpansion expand(colours[0], colours[1]);
+    for (int y = 0; y < mode_->height; ++y) {
+      const uint32_t line =
+          static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes;
+      for (int byte = 0; byte < mode_->width / 8; ++byte, p += 32) {
+        expand.Put(planes_[0][(start + line + static_cast<uint32_t>(byte)) & 0xFFFF], p);
+      }
+    }
+    return;
+  }
   for (int y = 0; y < mode_->height; ++y) {
     // Mode 6 keeps the CGA's two banks: odd lines 8 KB above the even ones.
     const uint32_t line =

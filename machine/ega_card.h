@@ -100,6 +100,7 @@ class EgaCard : public VideoCard {
   // Where a CPU address lands: the plane and the offset in it, or false when the card does not decode it.
   bool Locate(uint32_t linear, int& plane, uint32_t& offset) const;
   void WritePlanes(uint32_t offset, uint8_t value);
+  void Store(int plane, uint32_t offset, uint8_t value);
   uint8_t AttributeColourIndex(int index) const { return attributes_[index & 0x0F]; }
 
   std::array<std::array<uint8_t, 0x10000>, 4> planes_{};

@@ -49,22 +49,15 @@ void HerculesCard::Render(Frame& frame) const {
   frame.SetSize(width, height);
   const uint32_t page = (mode_control_ & kModeSecondPage) ? kPageSize : 0;
   const uint16_t start = crtc_.StartAddress();
-  const uint32_t on = kMonochromeColours[7];
+  const BitExpansion expand(0, kMonochromeColours[7]);
   for (int y = 0; y < height; ++y) {
     // The row address counts words; the scan line within the row picks one of four 8 KB banks.
     const uint32_t bank = page + static_cast<uint32_t>(y % lines & 3) * kBankSize;
     const uint32_t row_start =
         (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
     uint8_t* p = &frame.rgba[static_cast<size_t>(y) * width * 4];
-    for (int byte = 0; byte < width / 8; ++byte) {
-      const uint8_t bits = memory_[bank + ((row_start + byte) & (kBankSize - 1))];
-      for (int bit = 0; bit < 8; ++bit, p += 4) {
-        const uint32_t rgb = (bits & (0x80 >> bit)) ? on : 0;
-        p[0] = static_cast<uint8_t>(rgb >> 16);
-        p[1] = static_cast<uint8_t>(rgb >> 8);
-        p[2] = static_cast<uint8_t>(rgb);
-        p[3] = 0xFF;
-      }
+    for (int byte = 0; byte < width / 8; ++byte, p += 32) {
+      expand.Put(memory_[bank + ((row_start + byte) & (kBankSize - 1))], p);
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "machine/video_card.h"
 
+#include <cstring>
+
 #include "machine/bios_data_area.h"
 #include "machine/machine.h"
 
@@ -26,6 +28,23 @@ const uint32_t kMonochromeColours[16] = {
     0x000000, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00,
     0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x55FF55,
 };
+
+BitExpansion::BitExpansion(uint32_t off, uint32_t on) : pixels_(256 * 8 * 4) {
+  for (int bits = 0; bits < 256; ++bits) {
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t rgb = (bits & (0x80 >> x)) ? on : off;
+      uint8_t* p = &pixels_[static_cast<size_t>(bits * 8 + x) * 4];
+      p[0] = static_cast<uint8_t>(rgb >> 16);
+      p[1] = static_cast<uint8_t>(rgb >> 8);
+      p[2] = static_cast<uint8_t>(rgb);
+      p[3] = 0xFF;
+    }
+  }
+}
+
+void BitExpansion::Put(uint8_t bits, uint8_t* rgba) const {
+  std::memcpy(rgba, &pixels_[bits * 32u], 32);
+}
 
 void Frame::SetSize(int w, int h) {
   width = w;

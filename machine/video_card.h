@@ -144,6 +144,16 @@ class VideoCard {
   uint64_t status_read_ns_ = 0;
 };
 
+// The eight RGBA pixels of every byte of a one-bit-per-pixel bitmap, most significant bit leftmost.
+class BitExpansion {
+ public:
+  BitExpansion(uint32_t off, uint32_t on);
+  void Put(uint8_t bits, uint8_t* rgba) const;
+
+ private:
+  std::vector<uint8_t> pixels_;  // 256 x 8 x 4
+};
+
 // The 16 colours of an RGBI monitor (CGA, and EGA in its 200-line modes): 0xRRGGBB, with the brown that
 // the monitor makes of dark yellow.
 extern const uint32_t kRgbiColours[16];

@@ -72,7 +72,10 @@ uint32_t ExpectedCrc(const std::string& adapter, const char* text) {
 // every earlier step gets through the sample issue.
 bool SampleReachesTheSpeedMeasurement() {
   const std::string report = FreshDirectory("display-sample") + "/r.json";
-  RunProcess({BL8_BINARY, "--headless", "--machine", "xt", "--report", report, BL8_SAMPLE_ISSUE});
+  // The script ends a run that goes on to wait for the reader's input.
+  const std::string script = testing_support::WriteTempFile("display-sample.txt", "wait 100\n");
+  RunProcess({BL8_BINARY, "--headless", "--machine", "xt", "--script", script, "--report", report,
+              BL8_SAMPLE_ISSUE});
   return std::stoi(JsonField(ReadFile(report), "frames")) >= 60;
 }
 
@@ -139,9 +142,11 @@ TEST(DisplayCli, StartUpGoesOnWhenTheSpeedMeasurementFails) {
     GTEST_SKIP() << "the sample issue does not get through start-up yet";
   // The clock passes midnight during the measurement: -25, and start-up carries on with the low word.
   const std::string dir = FreshDirectory("display-midnight");
-  const auto normal = RunProcess({BL8_BINARY, "--headless", "--report", dir + "/a.json", BL8_SAMPLE_ISSUE});
-  const auto midnight = RunProcess(
-      {BL8_BINARY, "--headless", "--start-ticks", "1573039", "--report", dir + "/b.json", BL8_SAMPLE_ISSUE});
+  const std::string script = testing_support::WriteTempFile("display-midnight.txt", "wait 300\n");
+  const auto normal = RunProcess(
+      {BL8_BINARY, "--headless", "--script", script, "--report", dir + "/a.json", BL8_SAMPLE_ISSUE});
+  const auto midnight = RunProcess({BL8_BINARY, "--headless", "--start-ticks", "1573039", "--script", script,
+                                    "--report", dir + "/b.json", BL8_SAMPLE_ISSUE});
   EXPECT_EQ(midnight.exit_code, normal.exit_code);
   EXPECT_EQ(midnight.out, normal.out);
   EXPECT_EQ(JsonField(ReadFile(dir + "/b.json"), "mailbox"), JsonField(ReadFile(dir + "/a.json"), "mailbox"));

@@ -124,7 +124,10 @@ CellMap TitleCells() {
 
 bool SampleReachesTheSpeedMeasurement() {
   const std::string report = FreshDirectory("window-sample") + "/r.json";
-  RunProcess({BL8_BINARY, "--headless", "--machine", "xt", "--report", report, BL8_SAMPLE_ISSUE});
+  // The script ends a run that goes on to wait for the reader's input.
+  const std::string script = testing_support::WriteTempFile("window-sample.txt", "wait 100\n");
+  RunProcess({BL8_BINARY, "--headless", "--machine", "xt", "--script", script, "--report", report,
+              BL8_SAMPLE_ISSUE});
   const std::string json = ReadFile(report);
   const size_t at = json.find("\"frames\": ");
   return at != std::string::npos && std::stoi(json.substr(at + 10)) >= 60;
