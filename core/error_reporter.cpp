@@ -1,17 +1,22 @@
 #include "core/error_reporter.h"
 
 #include "core/memory_arena.h"
+#include "display/adapter.h"
+#include "input/pointer_motion.h"
+#include "ui/pointer_sprite.h"
+#include "ui/selection_bar.h"
 #include "core/program.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 
 namespace {
 
-constexpr uint16_t kVectorTableSegment = 0x0000;
 constexpr uint16_t kCriticalErrorVector = 0x24 * 4;
 constexpr uint8_t kFatalExitCode = 1;
 // INT 24h answer that makes the interrupted DOS call fail.
 constexpr uint8_t kCriticalAnswerFail = 3;
+constexpr int kFlashInversions = 8;
+constexpr uint16_t kFlashFrames = 4;
 
 uint16_t SavedInt24Offset = 0;
 uint16_t SavedInt24Segment = 0;
@@ -77,6 +82,14 @@ Status ReportOutcome(Status outcome) {
   // fatal as a damaged file.
   if (ArenaMark == 0) EndFatally(ErrorClass::ArchiveFault);
   RestoreArenaMark();
+  ErasePointer();
+  SavePointerPosition();
+  // Eight inversions: the bar ends as it began.
+  for (int flash = 0; flash < kFlashInversions; ++flash) {
+    InvertBar(CurrentBar);
+    WaitFrames(kFlashFrames);
+  }
+  RestorePointerPosition();
   return Status::Ok();
 }
 

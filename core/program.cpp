@@ -6,10 +6,19 @@
 #include "core/title_text.h"
 #include "display/adapter.h"
 #include "display/video_mode.h"
+#include "input/keyboard_handler.h"
+#include "input/pointer_motion.h"
 #include "picture/ilbm_loader.h"
 #include "platform/dos_services.h"
 #include "reader/menu.h"
+#include "reader/navigation.h"
+#include "reader/transitions.h"
+#include "reader/view_state.h"
+#include "ui/icon_bar.h"
+#include "ui/pointer_sprite.h"
 
+// On DOS the stack lives on the printed title and then on the start-up code; on the host the process
+// has its own stack, so the reader's memory layout keeps only the arena's place behind the program.
 void ProgramEntry() {
   dos::PrintString(TitleText);
   StartUp();
@@ -27,21 +36,38 @@ void StartUp() {
   // 3: the mode is saved before the first failure that can reach the fatal path, which restores it.
   SaveBiosMode();
   (void)ReportOutcome(SetUpArena());
+  // 4: a missing mouse is no failure.
+  InitMouse();
+  // 5 to 8: the archive, the two sheets and the menu.
   (void)ReportOutcome(OpenArchive());
   (void)ReportOutcome(LoadIcons());
   (void)ReportOutcome(LoadFont());
   (void)ReportOutcome(LoadMenu());
-  // 4 and 6-10 are still to come; 13 follows 12.
+  // 9 and 10: the keyboard is taken over only once all loading is done.
+  BuildPointerImages();
+  InstallKeyboardHandler();
   // 11: a failure (-25: the clock passed midnight meanwhile) ends nothing; the measured low word only
   // chooses between the two page transitions.
   (void)MeasureVideoSpeed();
   // 12: AdapterKind; leaves the text screen, and on Hercules hooks INT 10h.
   DetectAdapter();
+  // 13: the first menu page, revealed.
+  (void)ReportOutcome(EnterPageView());
 }
 
-void MainLoop() {}
+void MainLoop() {
+  for (;;) {
+    // Esc is looked at in the menu only; the pass that quits moves and draws nothing.
+    if (ViewMode == View::Menu && KeyTable[kKeyEsc].state) return;
+    MovePointer();
+    IdleTick();
+    DrawPointer();
+    if (ClickState) HandleClick();
+  }
+}
 
 void Shutdown() {
   RestoreVideo();
   RestoreCriticalErrorHandler();
+  RestoreKeyboard();
 }

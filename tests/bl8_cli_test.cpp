@@ -1,6 +1,8 @@
 // bl8 run as a program: the command line, the exit statuses, the console and the report.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "tests/support/archive_image.h"
 #include "tests/support/process.h"
 #include "tests/support/virtual_pc.h"
@@ -91,18 +93,45 @@ TEST(Bl8Cli, ABadScriptIsAUsageError) {
   EXPECT_NE(r.err.find("bad.script:2:"), std::string::npos) << r.err;
 }
 
-TEST(Bl8Cli, TheSampleIssueStartsAndEndsCleanly) {
-  const std::string report = testing_support::FreshDirectory("cli-sample") + "/r.json";
-  const auto r = RunProcess({BL8_BINARY, "--headless", "--report", report, BL8_SAMPLE_ISSUE});
+// Esc in the menu after the first page has been revealed.
+std::string QuitScript() { return testing_support::WriteTempFile("quit.script", "wait 120\nkey down esc\nwait 5\n"); }
+
+TEST(Bl8Cli, EscInTheMenuQuitsAndGivesTheMachineBack) {
+  const std::string dir = testing_support::FreshDirectory("cli-sample");
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--script", QuitScript(), "--report", dir + "/r.json",
+                             "--trace", dir + "/t.txt", BL8_SAMPLE_ISSUE});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.rfind(TitleConsole(), 0), 0u);
-  EXPECT_EQ(JsonField(ReadFile(report), "exit_code"), "0");
+  const std::string json = ReadFile(dir + "/r.json");
+  EXPECT_EQ(JsonField(json, "exit_code"), "0");
+  EXPECT_EQ(JsonField(json, "video_mode"), "\"03\"");
+  EXPECT_EQ(JsonField(json, "vectors"), R"({"09": "f000:e987", "10": "f000:f065", "24": "f000:1480"})");
+
+  // The trace: the title, then mode 6 standing blank for 20 frames, then 50 frames of the curtain, each
+  // showing more of the page, then the page as it stays.
+  std::istringstream trace(ReadFile(dir + "/t.txt"));
+  std::vector<std::pair<std::string, std::string>> frames;  // mode, CRC
+  for (std::string frame, mode, crc; trace >> frame >> mode >> crc;) frames.emplace_back(mode, crc);
+  size_t first_graphics = 0;
+  while (first_graphics < frames.size() && frames[first_graphics].first != "06") ++first_graphics;
+  ASSERT_LT(first_graphics + 71, frames.size());
+  for (size_t i = 1; i < 20; ++i) EXPECT_EQ(frames[first_graphics + i].second, frames[first_graphics].second) << i;
+  for (size_t i = 20; i < 70; ++i) {
+    EXPECT_NE(frames[first_graphics + i].second, frames[first_graphics + i - 1].second) << i;
+  }
+  EXPECT_EQ(frames[first_graphics + 71].second, frames[first_graphics + 70].second);
 }
 
 TEST(Bl8Cli, TheSampleIssueRunsOnItsOwn) {
   // The issue file is bl8 itself with the archive behind it: started with no argument it opens itself.
-  const auto r = RunProcess({BL8_SAMPLE_ISSUE, "--headless"});
+  const auto r = RunProcess({BL8_SAMPLE_ISSUE, "--headless", "--script", QuitScript()});
   EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(Bl8Cli, AScriptThatEndsWhileTheProgramRunsIsStatusThree) {
+  const std::string script = testing_support::WriteTempFile("short.script", "wait 30\n");
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--script", script, BL8_SAMPLE_ISSUE});
+  EXPECT_EQ(r.exit_code, 3);
 }
 
 }  // namespace

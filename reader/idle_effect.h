@@ -1,0 +1,11 @@
+// The idle effect of the article view: a page left alone for long is turned upside down, once.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint16_t kIdleFrames = 10000;
+
+// Main-loop passes left in the article view before the page flips; 0 once it has flipped or when idle.
+extern uint16_t IdleCountdown;
+
+void ResetIdleCountdown();
