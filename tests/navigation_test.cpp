@@ -1,0 +1,220 @@
+// The reader driven as a person drives it: scripts on the sample issue, compared with committed golden
+// traces (one line a frame: frame, video mode, CRC of the picture). When the pictures change on purpose,
+// run the suite once with BL8_UPDATE_GOLDENS=1, look at the shots, and commit the new traces.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/process.h"
+#include "tests/support/virtual_pc.h"
+
+namespace {
+
+using testing_support::FreshDirectory;
+using testing_support::ReadFile;
+using testing_support::RunProcess;
+using testing_support::WriteTempFile;
+
+// The pointer starts at (0, 28); a mickey moves it one pixel sideways, two mickeys one line down.
+// Menu line places: left column y 28 + 10 i, right column the same from x 320.
+const char kOpenTurnAndBack[] = R"(wait 100
+# "Így használd az olvasót", left column line 3: a DOS text of several pages
+mouse move 20 64
+wait 2
+mouse down
+wait 1
+mouse up
+wait 80
+shot left-article
+# next page (slot 1), then previous (slot 0)
+mouse move 70 400
+wait 2
+mouse down
+wait 2
+mouse up
+wait 100
+shot left-article-page-2
+mouse move -60 0
+wait 2
+mouse down
+wait 2
+mouse up
+wait 100
+# back to the menu (slot 2)
+mouse move 120 0
+wait 2
+mouse down
+wait 2
+mouse up
+wait 80
+shot menu-again
+# "Inside the reader", right column line 12
+mouse move 240 -90
+wait 2
+mouse down
+wait 1
+mouse up
+wait 80
+shot right-article
+# Esc does nothing in an article; back to the menu first
+key down esc
+wait 2
+mouse move -240 100
+wait 2
+mouse down
+wait 2
+mouse up
+wait 80
+)";
+
+struct Frame {
+  uint64_t number;
+  std::string mode;
+  std::string crc;
+};
+
+std::vector<Frame> ParseTrace(const std::string& text) {
+  std::vector<Frame> frames;
+  std::istringstream in(text);
+  for (Frame f; in >> f.number >> f.mode >> f.crc;) frames.push_back(f);
+  return frames;
+}
+
+bool Updating() {
+  const char* update = std::getenv("BL8_UPDATE_GOLDENS");
+  return update && std::string(update) == "1";
+}
+
+struct ScriptRun {
+  testing_support::ProcessResult process;
+  std::string trace;
+  std::string dir;
+};
+
+ScriptRun RunScript(const std::string& name, const std::string& script, std::vector<std::string> options) {
+  ScriptRun run;
+  run.dir = FreshDirectory("nav-" + name);
+  std::vector<std::string> argv = {BL8_BINARY, "--headless", "--script", WriteTempFile(name + ".script", script),
+                                   "--trace", run.dir + "/trace.txt", "--shots", run.dir, "--report",
+                                   run.dir + "/r.json"};
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back(BL8_SAMPLE_ISSUE);
+  run.process = RunProcess(argv);
+  run.trace = ReadFile(run.dir + "/trace.txt");
+  return run;
+}
+
+void ExpectGoldenTrace(const std::string& trace, const std::string& golden_name) {
+  const std::string path = std::string(BL8_SOURCE_DIR) + "/tests/golden/" + golden_name;
+  if (Updating()) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << trace;
+    return;
+  }
+  const std::string golden = ReadFile(path);
+  ASSERT_FALSE(golden.empty()) << path << " is missing (BL8_UPDATE_GOLDENS=1 writes it)";
+  // Line by line, so a failure names the first frame that differs.
+  const std::vector<Frame> want = ParseTrace(golden);
+  const std::vector<Frame> got = ParseTrace(trace);
+  for (size_t i = 0; i < std::min(want.size(), got.size()); ++i) {
+    ASSERT_EQ(got[i].mode + " " + got[i].crc, want[i].mode + " " + want[i].crc)
+        << golden_name << ": frame " << want[i].number << " differs";
+  }
+  EXPECT_EQ(got.size(), want.size()) << golden_name;
+}
+
+// The frames in [from, to] whose picture differs from the frame before (frame n is line n - 1).
+std::vector<uint64_t> ChangedFrames(const std::vector<Frame>& frames, uint64_t from, uint64_t to) {
+  std::vector<uint64_t> changed;
+  for (uint64_t n = std::max<uint64_t>(from, 2); n <= to && n <= frames.size(); ++n) {
+    if (frames[n - 1].crc != frames[n - 2].crc) changed.push_back(n);
+  }
+  return changed;
+}
+
+TEST(Navigation, OpenTurnAndGoBackWithTheSlideAndTheWipe) {
+  struct Case {
+    const char* machine;
+    size_t turn_frames;
+  } cases[] = {{"fast", 20}, {"xt", 78}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.machine);
+    const ScriptRun run = RunScript(std::string("open-turn-") + c.machine, kOpenTurnAndBack, {"--machine", c.machine});
+    ASSERT_EQ(run.process.exit_code, 0) << run.process.err;
+    ExpectGoldenTrace(run.trace, std::string("navigation-") + c.machine + ".trace");
+
+    const std::vector<Frame> frames = ParseTrace(run.trace);
+    // The next-page press is released at frame 187. The icon comes back released at 188, then every
+    // frame of the transition, then the pointer returns; nothing else moves until the next press.
+    const std::vector<uint64_t> changed = ChangedFrames(frames, 186, 285);
+    ASSERT_FALSE(changed.empty());
+    EXPECT_EQ(changed.front(), 188u);
+    EXPECT_EQ(changed.back() - changed.front() + 1, c.turn_frames + 2);
+    // Back on the menu page it was opened from, looking as before the article (the pointer aside).
+    EXPECT_TRUE(std::filesystem::exists(run.dir + "/menu-again.png"));
+  }
+}
+
+TEST(Navigation, AMissingEntryFlashesTheBarAndTheMenuStaysUsable) {
+  // "Jövő havi számunk", left column line 6, names an entry the issue does not hold.
+  const ScriptRun run = RunScript("missing", R"(wait 100
+mouse move 20 124
+wait 2
+shot before
+mouse down
+wait 1
+mouse up
+wait 40
+shot after
+mouse move 0 -60
+wait 2
+shot moved
+key down esc
+wait 5
+)", {});
+  EXPECT_EQ(run.process.exit_code, 0);
+  const std::string json = ReadFile(run.dir + "/r.json");
+  EXPECT_NE(json.find("\"mailbox\": \"424c21200100\""), std::string::npos) << json;
+  // The bar ends as it began: the screen after the flash equals the one before the press.
+  EXPECT_EQ(ReadFile(run.dir + "/before.png"), ReadFile(run.dir + "/after.png"));
+  // The disk shape at the press, then eight inversions four frames apart: 32 frames of flashing.
+  const std::vector<uint64_t> expected = {105, 106, 110, 114, 118, 122, 126, 130, 134};
+  EXPECT_EQ(ChangedFrames(ParseTrace(run.trace), 103, 138), expected);
+  // Still usable: the bar follows the pointer to another line.
+  EXPECT_NE(ReadFile(run.dir + "/moved.png"), ReadFile(run.dir + "/after.png"));
+}
+
+TEST(Navigation, AnArticleTooLargeForTheArenaIsRecoverable) {
+  // The sample issue with its history article replaced by one bigger than what is left above the mark
+  // at the smallest memory the reader starts with.
+  const std::string folder = FreshDirectory("big-article");
+  for (const auto& entry : std::filesystem::directory_iterator(
+           std::filesystem::path(BL8_SAMPLE_ISSUE).parent_path() / "issue")) {
+    std::filesystem::copy_file(entry.path(), folder + "/" + entry.path().filename().string());
+  }
+  std::string big;
+  while (big.size() < 20000) big += "A line of a very long article.\n";
+  std::ofstream(folder + "/HISTORY.TXT", std::ios::binary | std::ios::trunc) << big;
+  const std::string issue = FreshDirectory("big-issue") + "/BL8.EXE";
+  ASSERT_EQ(RunProcess({BLPACK_BINARY, "build", folder, "-o", issue}).exit_code, 0);
+
+  const std::string dir = FreshDirectory("big-run");
+  const std::string script = WriteTempFile("big.script", R"(wait 100
+mouse move 20 224
+wait 2
+mouse down
+wait 1
+mouse up
+wait 60
+key down esc
+wait 5
+)");
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--memory", "128", "--script", script, "--report",
+                             dir + "/r.json", issue});
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(ReadFile(dir + "/r.json").find("\"mailbox\": \"424c21201800\""), std::string::npos);
+}
+
+}  // namespace
