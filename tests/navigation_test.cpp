@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "frontend/png_writer.h"
 #include "tests/support/process.h"
 #include "tests/support/virtual_pc.h"
 
@@ -94,12 +95,16 @@ struct ScriptRun {
   std::string dir;
 };
 
-ScriptRun RunScript(const std::string& name, const std::string& script, std::vector<std::string> options) {
+ScriptRun RunScript(const std::string& name, const std::string& script, std::vector<std::string> options,
+                    bool with_trace = true) {
   ScriptRun run;
   run.dir = FreshDirectory("nav-" + name);
   std::vector<std::string> argv = {BL8_BINARY, "--headless", "--script", WriteTempFile(name + ".script", script),
-                                   "--trace", run.dir + "/trace.txt", "--shots", run.dir, "--report",
-                                   run.dir + "/r.json"};
+                                   "--shots", run.dir, "--report", run.dir + "/r.json"};
+  if (with_trace) {
+    argv.push_back("--trace");
+    argv.push_back(run.dir + "/trace.txt");
+  }
   argv.insert(argv.end(), options.begin(), options.end());
   argv.push_back(BL8_SAMPLE_ISSUE);
   run.process = RunProcess(argv);
@@ -215,6 +220,105 @@ wait 5
                              dir + "/r.json", issue});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(ReadFile(dir + "/r.json").find("\"mailbox\": \"424c21201800\""), std::string::npos);
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  bool White(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4] > 128; }
+};
+
+Picture LoadShot(const std::string& path) {
+  Picture p;
+  std::string error;
+  EXPECT_TRUE(frontend::ReadPng(path, p.width, p.height, p.rgba, error)) << error;
+  return p;
+}
+
+TEST(Navigation, TheBarCoversExactlyTheLinkedLine) {
+  // Onto "Köszöntő" (left column line 2), then onto the rule above it (line 1, no link).
+  const ScriptRun run = RunScript("bar", R"(wait 100
+shot none
+mouse move 400 44
+wait 2
+mouse move -400 0
+wait 2
+shot bar
+mouse move 0 -20
+wait 2
+shot gone
+key down esc
+wait 5
+)", {});
+  ASSERT_EQ(run.process.exit_code, 0);
+  const Picture none = LoadShot(run.dir + "/none.png");
+  const Picture bar = LoadShot(run.dir + "/bar.png");
+  const Picture gone = LoadShot(run.dir + "/gone.png");
+  ASSERT_EQ(none.width, 640);
+  ASSERT_EQ(none.height, 200);
+  // Away from the pointer, every pixel of scan lines 46-55, x 0-319 is inverted and nothing else is.
+  int inverted = 0;
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      const bool in_bar = y >= 46 && y <= 55 && x < 320;
+      const bool near_pointer = x < 16 && y >= 24 && y <= 64;  // where the pointer was, in both shots
+      if (near_pointer) continue;
+      if (none.White(x, y) != bar.White(x, y)) {
+        ++inverted;
+        EXPECT_TRUE(in_bar) << x << "," << y;
+      } else {
+        EXPECT_FALSE(in_bar) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_EQ(inverted, 320 * 10 - 16 * 10);
+  // On the unlinked line the bar is gone in the same frame.
+  for (int y = 46; y <= 55; ++y) {
+    for (int x = 16; x < 320; ++x) ASSERT_EQ(gone.White(x, y), none.White(x, y)) << x << "," << y;
+  }
+}
+
+TEST(Navigation, AnArticleLeftAloneIsTurnedUpsideDownOnce) {
+  const std::string open = R"(wait 100
+mouse move 20 64
+wait 2
+mouse down
+wait 1
+mouse up
+wait 80
+shot page
+mouse move 300 0
+wait 2
+shot moved
+)";
+  const ScriptRun run = RunScript("flip", open + "wait 10100\nshot flipped\nwait 3000\nshot later\n", {}, false);
+  EXPECT_EQ(run.process.exit_code, 3);  // the script ends in the article
+  const Picture page = LoadShot(run.dir + "/moved.png");
+  const Picture flipped = LoadShot(run.dir + "/flipped.png");
+  // The text area (rows 26-165) turned by 180 degrees: (x, y) to (639 - x, 191 - y). The pointer stands
+  // at x 320-335, y 58-69 in both shots and is left out.
+  auto pointer = [](int x, int y) { return x >= 316 && x <= 340 && y >= 54 && y <= 72; };
+  int checked = 0;
+  for (int y = 26; y <= 165; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (pointer(x, y) || pointer(639 - x, 191 - y)) continue;
+      ASSERT_EQ(flipped.White(639 - x, 191 - y), page.White(x, y)) << x << "," << y;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 80000);
+  // The title strip and the icon bar stay; and the flip comes once.
+  for (int y : {5, 180}) {
+    for (int x = 0; x < 300; ++x) EXPECT_EQ(flipped.White(x, y), page.White(x, y));
+  }
+  EXPECT_EQ(ReadFile(run.dir + "/later.png"), ReadFile(run.dir + "/flipped.png"));
+}
+
+TEST(Navigation, TheMenuNeverFlips) {
+  const ScriptRun run = RunScript("menu-idle", "wait 100\nshot menu\nwait 10100\nshot later\nkey down esc\nwait 5\n", {},
+                                  false);
+  EXPECT_EQ(run.process.exit_code, 0);
+  EXPECT_EQ(ReadFile(run.dir + "/menu.png"), ReadFile(run.dir + "/later.png"));
 }
 
 }  // namespace
