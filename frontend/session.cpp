@@ -10,11 +10,15 @@
 
 #include "core/program.h"
 #include "frontend/headless/script_player.h"
+#include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
+#include "frontend/sdl/host_input.h"
 #include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
+#include "machine/keyboard_controller.h"
 #include "machine/machine.h"
+#include "machine/mouse_driver.h"
 #include "platform/host/host_platform.h"
 
 namespace frontend {
@@ -26,6 +30,30 @@ std::string RunningFile() {
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return "";
   return std::string(buffer, static_cast<size_t>(n));
+}
+
+void Apply(machine::Machine& pc, const InputEvent& event) {
+  switch (event.kind) {
+    case InputEvent::Kind::kKeyByte:
+      pc.Keyboard().Send(event.byte);
+      break;
+    case InputEvent::Kind::kMouseMove:
+      if (pc.Mouse()) pc.Mouse()->Move(event.dx, event.dy);
+      break;
+    case InputEvent::Kind::kMouseButton:
+      if (pc.Mouse()) pc.Mouse()->SetLeftButton(event.down);
+      break;
+  }
+}
+
+// The options a headless replay of a recording needs to run the same PC.
+std::string ReplayHint(const Options& options, const std::string& program_path) {
+  std::string line = "bl8 --headless --adapter " + options.adapter + " --machine " + options.machine;
+  if (!options.mouse) line += " --no-mouse";
+  if (options.memory_kb != 640) line += " --memory " + std::to_string(options.memory_kb);
+  if (options.start_ticks) line += " --start-ticks " + std::to_string(options.start_ticks);
+  if (options.fail_disk_read) line += " --fail-disk-read " + std::to_string(options.fail_disk_read);
+  return "recorded by bl8; replay with\n" + line + " --script " + options.record + " " + program_path;
 }
 
 int UsageFailure(const std::string& message) {
@@ -70,6 +98,7 @@ int RunSession(const Options& options) {
     window_options.scale = options.scale;
     window_options.fullscreen = options.fullscreen;
     window_options.title = "bl8 - " + std::filesystem::path(config.program_path).filename().string();
+    window_options.capture_mouse = options.mouse;
     std::string error;
     window = Window::Open(window_options, *pc, error);
     if (!window) return UsageFailure(error + "; bl8 --headless runs without one");
@@ -78,12 +107,33 @@ int RunSession(const Options& options) {
   if (script) player.emplace(*pc, std::move(*script), options.shots);
   if (player && window) player->KeepRunningAfterEnd();
 
+  std::optional<Recorder> recorder;
+  if (!options.record.empty()) recorder.emplace(ReplayHint(options, config.program_path));
+  if (player && recorder) {
+    player->SetObserver([&](uint64_t frame, const ScriptCommand& c) { recorder->Command(frame, c); });
+  }
+  HostInput host_input;
+  if (window) window->SetInputSink(&host_input);
+
+  uint64_t last_frame = 0;
+  bool ended_in_hook = false;  // the run was switched off at a frame (window closed, script over)
   pc->SetConsoleSink([](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
   pc->SetFrameHook([&](uint64_t frame) {
+    last_frame = frame;
+    ended_in_hook = true;
     trace.OnFrame(*pc, frame);
     if (player) player->OnFrame(frame);
+    // The person's input of the last frame takes effect here, just after the script's, which is where a
+    // replay of the recording puts it.
+    if (window) {
+      for (const InputEvent& event : host_input.TakeFrame()) {
+        Apply(*pc, event);
+        if (recorder) recorder->Event(frame, event);
+      }
+    }
     // Closing the window is switching the PC off: the run ends at once, with status 0.
     if (window && !window->OnFrame(*pc)) pc->Exit(0);
+    ended_in_hook = false;
   });
 
   platform::host::Bind(pc.get());
@@ -93,6 +143,13 @@ int RunSession(const Options& options) {
   std::fflush(stdout);
 
   if (player && !player->Error().empty()) std::fprintf(stderr, "bl8: %s\n", player->Error().c_str());
+  if (recorder) {
+    // A run switched off at a frame is replayed up to that frame; a program that ended by itself gets one
+    // frame more, so that it ends the replay too, with its own status.
+    recorder->Finish(ended_in_hook ? last_frame : last_frame + 1);
+    std::string error;
+    if (!recorder->Save(options.record, error)) std::fprintf(stderr, "bl8: %s\n", error.c_str());
+  }
   if (!options.report.empty()) {
     std::string error;
     if (!WriteReport(options.report, BuildReport(*pc, status), error)) {

@@ -29,6 +29,7 @@ void ScriptPlayer::RunDue(uint64_t frame) {
       due_frame_ += c.frames;
     } else {
       Execute(c);
+      if (observer_) observer_(frame, c);
     }
   }
 }

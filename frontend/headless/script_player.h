@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ class ScriptPlayer {
   const std::string& Error() const { return error_; }
   // In a window the person takes over when the script is done, instead of the run ending.
   void KeepRunningAfterEnd() { end_run_ = false; }
+  // Told of every command carried out, with its frame (0 before the program starts), for --record.
+  using Observer = std::function<void(uint64_t frame, const ScriptCommand& command)>;
+  void SetObserver(Observer observer) { observer_ = std::move(observer); }
 
  private:
   // Runs commands up to the next wait; false when the script is over.
@@ -44,6 +48,7 @@ class ScriptPlayer {
   uint64_t due_frame_ = 0;
   std::string error_;
   bool end_run_ = true;
+  Observer observer_;
 };
 
 }  // namespace frontend

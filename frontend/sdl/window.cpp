@@ -18,6 +18,8 @@ namespace {
 constexpr std::chrono::milliseconds kMaxLag{100};
 // Without --scale the window takes this share of the desktop at most.
 constexpr double kDesktopShare = 0.9;
+constexpr const char* kCaptureHint = " - click to give the mouse to the PC";
+constexpr const char* kReleaseHint = " - Ctrl+F10 releases the mouse";
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Machine& machine,
@@ -47,6 +49,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
     return nullptr;
   }
   SDL_SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
+  w->title_ = options.title;
+  w->capture_mouse_ = options.capture_mouse;
+  w->CaptureMouse(false);
   w->have_frame_ = false;
   w->Show(machine);
   return w;
@@ -88,6 +93,11 @@ bool Window::HandleEvents() {
         return false;
       case SDL_WINDOWEVENT:
         redraw_ = true;
+        // Keys held while another window takes the keyboard would never be released on the PC.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          CaptureMouse(false);
+          if (sink_) sink_->ReleaseAll();
+        }
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -109,21 +119,74 @@ bool Window::HandleEvents() {
           }
           break;
         }
-        if (sink_ && !e.key.repeat) sink_->Key(key, down);
+        if (key == SDL_SCANCODE_F10 && down && (e.key.keysym.mod & KMOD_CTRL) && captured_) {
+          CaptureMouse(false);
+          swallow_f10_up_ = true;
+          break;
+        }
+        if (key == SDL_SCANCODE_F10 && !down && swallow_f10_up_) {
+          swallow_f10_up_ = false;
+          break;
+        }
+        if (sink_) sink_->Key(key, down);
         break;
       }
       case SDL_MOUSEMOTION:
-        if (sink_) sink_->MouseMotion(e.motion.xrel, e.motion.yrel);
+        if (sink_ && captured_) {
+          int width = 0, height = 0;
+          ShownSize(width, height);
+          sink_->MouseMotion(e.motion.xrel, e.motion.yrel, width, height);
+        }
         break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        if (sink_ && e.button.button == SDL_BUTTON_LEFT) sink_->MouseButton(e.type == SDL_MOUSEBUTTONDOWN);
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.button != SDL_BUTTON_LEFT || !capture_mouse_) break;
+        const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        // The click that takes the mouse only takes it: it must not also choose what lies under the pointer.
+        if (!captured_) {
+          if (down) {
+            CaptureMouse(true);
+            swallow_release_ = true;
+          }
+          break;
+        }
+        if (!down && swallow_release_) {
+          swallow_release_ = false;
+          break;
+        }
+        if (sink_) sink_->MouseButton(down);
         break;
+      }
       default:
         break;
     }
   }
   return true;
+}
+
+void Window::CaptureMouse(bool on) {
+  on = on && capture_mouse_;
+  if (on != captured_) {
+    // Relative mode hides the host's pointer and keeps reporting motion at the window's edges.
+    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    captured_ = on;
+    // A button held while the mouse goes back to the host is let go on the PC.
+    if (!on && sink_) sink_->MouseButton(false);
+  }
+  const std::string title = title_ + (!capture_mouse_ ? "" : captured_ ? kReleaseHint : kCaptureHint);
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Window::ShownSize(int& width, int& height) {
+  int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
+  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+  SDL_GetWindowSize(window_, &win_w, &win_h);
+  width = height = 0;
+  if (out_w <= 0 || out_h <= 0 || !have_frame_) return;
+  const Placement place = PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h);
+  // High-density displays give the renderer more pixels than the window has coordinates.
+  width = static_cast<int>(static_cast<long>(place.width) * win_w / out_w);
+  height = static_cast<int>(static_cast<long>(place.height) * win_h / out_h);
 }
 
 void Window::ToggleFullscreen() {

@@ -1,6 +1,7 @@
 // The window front end: shows the virtual display scaled to the window with its 4:3 aspect, paces the
 // virtual clock to the wall clock and sleeps while the program waits for the retrace, toggles full screen
-// (F11, Alt+Enter), writes screenshots (F12) and ends the run when the window is closed.
+// (F11, Alt+Enter), writes screenshots (F12) and ends the run when the window is closed. A click into the
+// window captures the mouse for the PC; Ctrl+F10 or leaving the window gives it back.
 #pragma once
 
 #include <SDL.h>
@@ -25,6 +26,7 @@ struct WindowOptions {
   int scale = 0;  // 0: the largest whole multiple of the presentation size that fits the desktop
   bool fullscreen = false;
   std::string title = "bl8";
+  bool capture_mouse = true;  // false: the PC has no mouse, so the host's is never taken
 };
 
 class Window {
@@ -49,6 +51,9 @@ class Window {
   bool HandleEvents();
   void Show(machine::Machine& machine);
   void ToggleFullscreen();
+  void CaptureMouse(bool on);
+  // The picture of the display inside the window, in window coordinates (those of mouse motion).
+  void ShownSize(int& width, int& height);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -56,6 +61,11 @@ class Window {
   int texture_width_ = 0;
   int texture_height_ = 0;
   InputSink* sink_ = nullptr;
+  std::string title_;
+  bool capture_mouse_ = true;
+  bool captured_ = false;
+  bool swallow_release_ = false;  // the release of the click that captured the mouse
+  bool swallow_f10_up_ = false;
 
   machine::Frame frame_;  // what the window shows
   machine::Frame next_;

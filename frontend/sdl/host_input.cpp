@@ -1,0 +1,93 @@
+#include "frontend/sdl/host_input.h"
+
+#include <algorithm>
+
+#include "frontend/sdl/key_map.h"
+
+namespace frontend {
+
+namespace {
+
+// Mickeys in `distance` host units on a picture `size` units long that stands for `span` mickeys; the
+// fraction left over is kept so that slow motion still arrives.
+int Mickeys(int distance, int size, int span, long& rest) {
+  if (size <= 0) return 0;
+  rest += static_cast<long>(distance) * span;
+  const long whole = rest / size;
+  rest -= whole * size;
+  return static_cast<int>(whole);
+}
+
+}  // namespace
+
+void HostInput::Key(SDL_Scancode key, bool down) {
+  if (ScanBytesOf(key, down).count == 0) return;
+  const auto held = std::find(held_.begin(), held_.end(), key);
+  if (down) {
+    if (held == held_.end()) held_.push_back(key);
+  } else {
+    // A release without a press that went to the PC (the Enter of Alt+Enter) is not sent either.
+    if (held == held_.end()) return;
+    held_.erase(held);
+  }
+  queue_.push_back(Item{Item::Kind::kKey, key, down, 0, 0});
+}
+
+void HostInput::MouseMotion(int dx, int dy, int shown_width, int shown_height) {
+  const int mx = Mickeys(dx, shown_width, kMickeysAcross, rest_x_);
+  const int my = Mickeys(dy, shown_height, kMickeysDown, rest_y_);
+  if (mx == 0 && my == 0) return;
+  queue_.push_back(Item{Item::Kind::kMotion, SDL_SCANCODE_UNKNOWN, false, mx, my});
+}
+
+void HostInput::MouseButton(bool left_down) {
+  if (left_down == button_down_) return;
+  button_down_ = left_down;
+  queue_.push_back(Item{Item::Kind::kButton, SDL_SCANCODE_UNKNOWN, left_down, 0, 0});
+}
+
+void HostInput::ReleaseAll() {
+  while (!held_.empty()) Key(held_.front(), false);
+}
+
+std::vector<InputEvent> HostInput::TakeFrame() {
+  std::vector<InputEvent> events;
+  std::vector<SDL_Scancode> pressed;  // this frame
+  bool button_changed = false;
+  long dx = 0, dy = 0;
+  while (!queue_.empty()) {
+    const Item& item = queue_.front();
+    if (item.kind == Item::Kind::kKey) {
+      if (!item.down && std::find(pressed.begin(), pressed.end(), item.key) != pressed.end()) break;
+      if (item.down) pressed.push_back(item.key);
+      const ScanBytes bytes = ScanBytesOf(item.key, item.down);
+      for (uint8_t i = 0; i < bytes.count; ++i) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::kKeyByte;
+        e.byte = bytes.bytes[i];
+        events.push_back(e);
+      }
+    } else if (item.kind == Item::Kind::kButton) {
+      if (button_changed) break;
+      button_changed = true;
+      InputEvent e;
+      e.kind = InputEvent::Kind::kMouseButton;
+      e.down = item.down;
+      events.push_back(e);
+    } else {
+      dx += item.dx;
+      dy += item.dy;
+    }
+    queue_.pop_front();
+  }
+  if (dx != 0 || dy != 0) {
+    InputEvent e;
+    e.kind = InputEvent::Kind::kMouseMove;
+    e.dx = static_cast<int>(std::clamp(dx, -32768L, 32767L));
+    e.dy = static_cast<int>(std::clamp(dy, -32768L, 32767L));
+    events.insert(events.begin(), e);
+  }
+  return events;
+}
+
+}  // namespace frontend
