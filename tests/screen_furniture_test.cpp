@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "input/keyboard_handler.h"
+#include "machine/mouse_driver.h"
 #include "input/pointer_motion.h"
 #include "picture/ilbm_loader.h"
 #include "platform/bios_services.h"
@@ -202,6 +203,105 @@ TEST(IconBar, IconsAreCutFromTheSheetIntoTheirSlots) {
   EXPECT_EQ(vpc.pc().InspectByte(machine::Linear(kScreenSegment, static_cast<uint16_t>(ScanLineOffset(23) + 72))),
             IconSheet[(28 + 23) * 80 + 72]);
   EXPECT_EQ(vpc.pc().InspectByte(machine::Linear(kScreenSegment, static_cast<uint16_t>(ScanLineOffset(24) + 72))), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Presses followed frame by frame: the hook of each frame may move or release the mouse, and records
+// which icon the watched slot shows (compared by its top rows, above where the pointer stands).
+class IconPressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (size_t i = 0; i < sizeof IconSheet; ++i) IconSheet[i] = static_cast<uint8_t>((i / 8) * 7 + i);
+    const uint16_t initial[kSlotCount] = {0, 2, 4, 12, 16, 6, 18, 9};
+    std::copy(initial, initial + kSlotCount, SlotIcons);
+    InertiaMode = 0;
+    FirstPageFlag = LastPageFlag = 0xFF;  // the page actions only release their icon
+    HighlightOff = 0;
+    ViewMode = View::Menu;
+    for (KeyRecord* k = KeyTable; k->make_code; ++k) k->state = 0;
+    SelectState = 0;
+    vpc_.Run([] {
+      bios::SetVideoMode(6);
+      InitMouse();
+      BuildPointerImages();
+    });
+    Sprite.place_a = 0;
+    Sprite.place_b = kScreenBankBytes;
+  }
+
+  // The icon (0..19) slot shows now in its rows 0-8, or -1.
+  int IconIn(uint16_t slot) {
+    const uint16_t column = slot == 0 ? 0 : static_cast<uint16_t>(slot * 8);
+    for (int icon = 0; icon < 20; ++icon) {
+      bool same = true;
+      for (uint16_t j = 0; j < 9 && same; ++j) {
+        const uint16_t at = static_cast<uint16_t>(ScanLineOffset(static_cast<uint16_t>(172 + j)) + column);
+        for (uint16_t b = 0; b < 8 && same; ++b) {
+          same = vpc_.pc().InspectByte(machine::Linear(kScreenSegment, static_cast<uint16_t>(at + b))) ==
+                 IconSheet[((icon < 10 ? 0 : 28) + j) * 80 + 8 * (icon % 10) + b];
+        }
+      }
+      if (same) return icon;
+    }
+    return -1;
+  }
+
+  VirtualPc vpc_;
+};
+
+TEST_F(IconPressTest, InertiaIconShowsItsPressedLookThenTheNewMode) {
+  Pointer = {220, 190, 0, 0};
+  vpc_.pc().Mouse()->SetLeftButton(true);
+  std::vector<int> seen;
+  vpc_.pc().SetFrameHook([&](uint64_t) {
+    seen.push_back(IconIn(3));
+    if (seen.size() == 4) vpc_.pc().Mouse()->SetLeftButton(false);
+  });
+  vpc_.Run([] {
+    MovePointer();
+    HandleClick();
+  });
+  vpc_.pc().SetFrameHook(nullptr);
+  ASSERT_GE(seen.size(), 4u);
+  EXPECT_EQ(seen[2], 13);  // pressed, inertia off
+  EXPECT_EQ(IconIn(3), 10);  // released: inertia on
+  EXPECT_EQ(InertiaMode, 0xFF);
+  EXPECT_EQ(SlotIcons[3], 10);
+}
+
+TEST_F(IconPressTest, SlidingOffToAnotherIconRunsNothing) {
+  Pointer = {30, 190, 0, 0};
+  vpc_.pc().Mouse()->SetLeftButton(true);
+  std::vector<int> slot0, slot1;
+  int frame = 0;
+  vpc_.pc().SetFrameHook([&](uint64_t) {
+    slot0.push_back(IconIn(0));
+    slot1.push_back(IconIn(1));
+    if (++frame == 4) vpc_.pc().Mouse()->Move(64, 0);
+    if (frame == 8) vpc_.pc().Mouse()->SetLeftButton(false);
+  });
+  vpc_.Run([] {
+    MovePointer();
+    HandleClick();
+  });
+  vpc_.pc().SetFrameHook(nullptr);
+  EXPECT_EQ(slot0[2], 1);          // pressed look while on it
+  EXPECT_EQ(IconIn(0), 0);         // released look once slid off
+  for (int icon : slot1) EXPECT_NE(icon, 3);  // slot 1 was never drawn pressed
+}
+
+TEST_F(IconPressTest, APressJustAboveTheIconBarReturnsAtOnce) {
+  Pointer = {30, 170, 0, 0};
+  vpc_.pc().Mouse()->SetLeftButton(true);
+  const uint64_t before = vpc_.pc().FrameNumber();
+  vpc_.Run([] {
+    MovePointer();
+    HandleClick();
+  });
+  EXPECT_EQ(vpc_.pc().FrameNumber(), before);
 }
 
 }  // namespace
