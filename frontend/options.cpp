@@ -37,7 +37,7 @@ std::string UsageText() {
          "  --shots DIR            where the script's shot command writes PNG files\n"
          "  --report FILE          write a JSON report at the end\n"
          "  --trace FILE           write one line per frame: frame, video mode, CRC-32 of the picture\n"
-         "  --record FILE          record the session as a script (window only)\n"
+         "  --record FILE          record what was done as a script that replays headless\n"
          "  --scale N, --fullscreen   window size\n"
          "testing:\n"
          "  --fail-disk-read N     the N-th DOS file read fails with a critical error\n"
