@@ -250,7 +250,7 @@ void Machine::SetInterruptFlag(bool enabled) {
 
 void Machine::DeliverPendingInterrupts() {
   keyboard_->Pump();
-  if (delivering_ || !interrupt_flag_) return;
+  if (pending_irqs_ == 0 || delivering_ || !interrupt_flag_) return;
   delivering_ = true;
   // After each handler returns, look again: as on a PC, an interrupt that became pending meanwhile is
   // taken right after the IRET.
@@ -307,6 +307,13 @@ void Machine::AdvanceTo(uint64_t time_ns) {
 
 void Machine::Advance(uint64_t nanoseconds) {
   const uint64_t target = now_ns_ + nanoseconds;
+  // Most accesses pass no timer tick and no retrace: the next retrace is the one worked out last time as
+  // long as the card's rates are the same.
+  if (target < next_tick_ns_ && target < known_retrace_ns_ && card_->RefreshHz() == known_refresh_ &&
+      card_->RetraceShare() == known_share_) {
+    now_ns_ = target;
+    return;
+  }
   for (;;) {
     const uint64_t retrace = NextRetraceStart();
     const uint64_t next = std::min({target, retrace, next_tick_ns_});
@@ -325,6 +332,9 @@ void Machine::Advance(uint64_t nanoseconds) {
     }
     if (now_ns_ >= target) break;
   }
+  known_retrace_ns_ = NextRetraceStart();
+  known_refresh_ = card_->RefreshHz();
+  known_share_ = card_->RetraceShare();
 }
 
 int Machine::Run(const std::function<void()>& entry) {

@@ -159,6 +159,9 @@ class Machine {
   bool delivering_ = false;
 
   uint64_t now_ns_ = 0;
+  uint64_t known_retrace_ns_ = 0;
+  double known_refresh_ = 0;
+  double known_share_ = 0;
   uint64_t frame_ = 0;
   uint64_t next_tick_ns_ = kNanosecondsPerTick;
   FrameHook frame_hook_;
