@@ -8,18 +8,18 @@
 #include "core/program.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
+#include "platform/interrupt_vectors.h"
 
 namespace {
 
-constexpr uint16_t kCriticalErrorVector = 0x24 * 4;
+constexpr uint8_t kCriticalErrorInterrupt = 0x24;
 constexpr uint8_t kFatalExitCode = 1;
 // INT 24h answer that makes the interrupted DOS call fail.
 constexpr uint8_t kCriticalAnswerFail = 3;
 constexpr int kFlashInversions = 8;
 constexpr uint16_t kFlashFrames = 4;
 
-uint16_t SavedInt24Offset = 0;
-uint16_t SavedInt24Segment = 0;
+platform::FarPtr SavedInt24Vector = {0, 0};
 
 // Code page 437: 0x82 é, 0x94 ö, 0xA0 á, 0xA1 í, 0xA2 ó.
 const char kNoMemoryFirst[] = "BL8.EXE: Nincs el\x82g mem\xA2ria az elindul\xA0shoz\r\n$";
@@ -95,19 +95,11 @@ Status ReportOutcome(Status outcome) {
 
 void InstallCriticalErrorHandler() {
   const platform::FarPtr handler = platform::HandlerAddress(&CriticalErrorHandler);
-  platform::DisableInterrupts();
-  SavedInt24Offset = platform::PeekWord(kVectorTableSegment, kCriticalErrorVector);
-  SavedInt24Segment = platform::PeekWord(kVectorTableSegment, kCriticalErrorVector + 2);
-  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector, handler.offset);
-  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector + 2, handler.segment);
-  platform::EnableInterrupts();
+  SavedInt24Vector = vectors::Swap(kCriticalErrorInterrupt, handler);
 }
 
 void RestoreCriticalErrorHandler() {
-  platform::DisableInterrupts();
-  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector, SavedInt24Offset);
-  platform::PokeWord(kVectorTableSegment, kCriticalErrorVector + 2, SavedInt24Segment);
-  platform::EnableInterrupts();
+  vectors::Restore(kCriticalErrorInterrupt, SavedInt24Vector);
 }
 
 void CriticalErrorHandler(platform::Registers& registers) {

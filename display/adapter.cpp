@@ -4,6 +4,7 @@
 #include "display/hercules.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
+#include "platform/interrupt_vectors.h"
 #include "platform/platform.h"
 
 uint16_t VideoSpeed = 0;
@@ -53,12 +54,7 @@ void DetectAdapter() {
   bios::SetVideoMode(kMode6);
   if (platform::PeekWord(bios::kDataSegment, bios::kCrtcBasePort) == kMonoCrtcPort) {
     const platform::FarPtr hook = platform::HandlerAddress(&HerculesModeHook);
-    platform::DisableInterrupts();
-    SavedInt10Vector.offset = platform::PeekWord(kVectorTableSegment, kInt10Vector);
-    SavedInt10Vector.segment = platform::PeekWord(kVectorTableSegment, kInt10Vector + 2);
-    platform::PokeWord(kVectorTableSegment, kInt10Vector, hook.offset);
-    platform::PokeWord(kVectorTableSegment, kInt10Vector + 2, hook.segment);
-    platform::EnableInterrupts();
+    SavedInt10Vector = vectors::Swap(kVideoInterrupt, hook);
     AdapterKind = kAdapterHercules;
     return;
   }

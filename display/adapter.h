@@ -15,9 +15,8 @@ inline constexpr uint8_t kAdapterVga = 19;
 inline constexpr uint8_t kExitMdaRefused = 7;
 inline constexpr ErrorCode kVideoSpeedFailed = -25;
 
-// The interrupt vector table entry of INT 10h.
-inline constexpr uint16_t kVectorTableSegment = 0x0000;
-inline constexpr uint16_t kInt10Vector = 0x10 * 4;
+// The video BIOS interrupt, hooked on Hercules.
+inline constexpr uint8_t kVideoInterrupt = 0x10;
 
 // BIOS clock ticks the start-up timing loop took; the page turns choose their transition by it.
 extern uint16_t VideoSpeed;

@@ -55,17 +55,12 @@ const uint8_t CrtcTable258[14] = {
 };
 // clang-format on
 
-InterruptVector SavedInt10Vector = {0, 0};
+platform::FarPtr SavedInt10Vector = {0, 0};
 
-namespace {
-platform::FarPtr SavedHandler() {
-  return platform::FarPtr{SavedInt10Vector.segment, SavedInt10Vector.offset};
-}
-}  // namespace
 
 void HerculesModeHook(platform::Registers& registers) {
   if (registers.ax != kSetMode6) {
-    platform::ChainInterrupt(SavedHandler(), registers);
+    platform::ChainInterrupt(SavedInt10Vector, registers);
     return;
   }
   const platform::Registers caller = registers;
@@ -73,7 +68,7 @@ void HerculesModeHook(platform::Registers& registers) {
   // data area says mode 6 afterwards, as the rest of the program expects.
   platform::PokeByte(bios::kDataSegment, bios::kVideoModeByte, 6);
   platform::Registers call = caller;
-  platform::CallInterruptHandler(SavedHandler(), call);
+  platform::CallInterruptHandler(SavedInt10Vector, call);
   ProgramHercules(CrtcTable200);
   registers = caller;
 }

@@ -10,14 +10,8 @@
 extern const uint8_t CrtcTable200[14];
 extern const uint8_t CrtcTable258[14];
 
-// A far address as the interrupt vector table holds it: offset, then segment.
-struct InterruptVector {
-  uint16_t offset;
-  uint16_t segment;
-};
-
 // The INT 10h handler that was in place when HerculesModeHook was installed.
-extern InterruptVector SavedInt10Vector;
+extern platform::FarPtr SavedInt10Vector;
 
 // INT 10h handler: AX=0006h sets up the Hercules card with CrtcTable200; every other call goes on to
 // SavedInt10Vector unchanged.

@@ -4,6 +4,7 @@
 #include "display/adapter.h"
 #include "display/hercules.h"
 #include "platform/bios_services.h"
+#include "platform/interrupt_vectors.h"
 #include "platform/platform.h"
 
 uint8_t SavedBiosMode = 0;
@@ -16,11 +17,8 @@ void RestoreVideo() {
   // Only the segment is compared: a program that hooked INT 10h after us keeps its hook, and ours stays in
   // its chain.
   if (AdapterKind == kAdapterHercules &&
-      platform::PeekWord(kVectorTableSegment, kInt10Vector + 2) == platform::ProgramSegment()) {
-    platform::DisableInterrupts();
-    platform::PokeWord(kVectorTableSegment, kInt10Vector, SavedInt10Vector.offset);
-    platform::PokeWord(kVectorTableSegment, kInt10Vector + 2, SavedInt10Vector.segment);
-    platform::EnableInterrupts();
+      vectors::Read(kVideoInterrupt).segment == platform::ProgramSegment()) {
+    vectors::Restore(kVideoInterrupt, SavedInt10Vector);
   }
   bios::SetVideoMode(SavedBiosMode);
 }

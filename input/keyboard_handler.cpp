@@ -1,6 +1,7 @@
 #include "input/keyboard_handler.h"
 
 #include "platform/bios_services.h"
+#include "platform/interrupt_vectors.h"
 
 KeyRecord KeyTable[kWatchedKeys + 1] = {
     {0, 0x01, 0x81},  // Esc
@@ -20,8 +21,7 @@ volatile uint16_t KeyStep = 0;
 
 namespace {
 
-constexpr uint16_t kVectorSegment = 0x0000;
-constexpr uint16_t kKeyboardVector = 0x09 * 4;
+constexpr uint8_t kKeyboardInterrupt = 0x09;
 constexpr uint16_t kKeyboardDataPort = 0x60;
 constexpr uint16_t kKeyboardControlPort = 0x61;
 constexpr uint8_t kAcknowledge = 0x80;
@@ -31,19 +31,13 @@ constexpr uint16_t kHeld = 0xFFFF;
 constexpr uint16_t kStepPlain = 4;
 constexpr uint16_t kStepFast = 8;
 
-uint16_t SavedInt09Offset = 0;
-uint16_t SavedInt09Segment = 0;
+platform::FarPtr SavedInt09Vector = {0, 0};
 
 }  // namespace
 
 void InstallKeyboardHandler() {
   const platform::FarPtr handler = platform::HandlerAddress(&KeyboardInterrupt);
-  platform::DisableInterrupts();
-  SavedInt09Offset = platform::PeekWord(kVectorSegment, kKeyboardVector);
-  SavedInt09Segment = platform::PeekWord(kVectorSegment, kKeyboardVector + 2);
-  platform::PokeWord(kVectorSegment, kKeyboardVector, handler.offset);
-  platform::PokeWord(kVectorSegment, kKeyboardVector + 2, handler.segment);
-  platform::EnableInterrupts();
+  SavedInt09Vector = vectors::Swap(kKeyboardInterrupt, handler);
   KeyStep = 1;
 }
 
@@ -71,12 +65,11 @@ void KeyboardInterrupt(platform::Registers&) {
 
 void RestoreKeyboard() {
   platform::DisableInterrupts();
-  if (platform::PeekWord(kVectorSegment, kKeyboardVector + 2) == platform::ProgramSegment()) {
-    platform::PokeWord(kVectorSegment, kKeyboardVector, SavedInt09Offset);
-    platform::PokeWord(kVectorSegment, kKeyboardVector + 2, SavedInt09Segment);
+  if (vectors::Read(kKeyboardInterrupt).segment == platform::ProgramSegment()) {
+    vectors::Store(kKeyboardInterrupt, SavedInt09Vector);
     // The restored handler takes whatever scan code the port still holds.
     platform::Registers registers{};
-    platform::SoftwareInterrupt(0x09, registers);
+    platform::SoftwareInterrupt(kKeyboardInterrupt, registers);
   }
   platform::EnableInterrupts();
   while (bios::KeystrokeWaiting()) (void)bios::ReadKeystroke();

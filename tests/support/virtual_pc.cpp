@@ -53,7 +53,7 @@ void ResetReaderState() {
   ByteParity = 0;
   SavedBiosMode = 0;
   VideoSpeed = 0;
-  SavedInt10Vector = InterruptVector{0, 0};
+  SavedInt10Vector = platform::FarPtr{0, 0};
   TextKind = TextType::LfText;
   WideFlag = 0;
   BitmapHeader = {};
