@@ -23,7 +23,9 @@ Status ReadByte(uint8_t& byte) {
   byte = static_cast<uint8_t>(ReadBuffer[ReadPosition++] ^ archive_format::kScrambleKey);
   ByteParity = static_cast<uint8_t>(~ByteParity);
   --EntryBytesLeft;
-  --FormBytesLeft;
+  // It stops at 0: a chunk that runs past its FORM then ends the chunk loop at the next boundary instead
+  // of sending it on into whatever follows the FORM.
+  if (FormBytesLeft) --FormBytesLeft;
   return Status::Ok();
 }
 

@@ -15,7 +15,7 @@ extern uint16_t ReadPosition;
 extern uint16_t ReadCount;
 // Bytes of the entry not yet delivered; wraps below 0 as the stream reads on into the following bytes.
 extern uint16_t EntryBytesLeft;
-// Bytes left in the IFF FORM being read, counted down by every delivered byte.
+// Bytes left in the IFF FORM being read, counted down by every delivered byte, not below 0.
 extern uint32_t FormBytesLeft;
 // Flips between 0x00 and 0xFF with every delivered byte: odd chunk lengths leave it set.
 extern uint8_t ByteParity;

@@ -121,6 +121,10 @@ TEST_F(StreamTest, FormCounterReachesZeroAfterExactlyItsCount) {
     }
     EXPECT_EQ(reads, count);
   }
+  // Past its end the count stays at 0 rather than wrapping to 4 GiB.
+  uint8_t b = 0;
+  ASSERT_TRUE(ReadByte(b).ok());
+  EXPECT_EQ(FormBytesLeft, 0u);
 }
 
 TEST_F(StreamTest, WordsAndChunkIdsAreBigEndian) {
