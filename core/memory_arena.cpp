@@ -24,7 +24,10 @@ Status SetUpArena() {
 Status AllocateBlock(uint16_t bytes, uint16_t& paragraph) {
   // n + 15 no longer fits 16 bits above this, and such a block could not be addressed anyway.
   if (bytes > kMaxBlockBytes) return Status::Fail(kArenaExhausted);
-  const uint32_t paragraphs = (static_cast<uint32_t>(bytes) + 15) / 16;
+  return AllocateParagraphs(static_cast<uint16_t>((static_cast<uint32_t>(bytes) + 15) / 16), paragraph);
+}
+
+Status AllocateParagraphs(uint16_t paragraphs, uint16_t& paragraph) {
   if (static_cast<uint32_t>(ArenaNext) + paragraphs > ArenaTop) return Status::Fail(kArenaExhausted);
   paragraph = ArenaNext;
   ArenaNext = static_cast<uint16_t>(ArenaNext + paragraphs);

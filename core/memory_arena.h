@@ -23,6 +23,9 @@ extern uint16_t ArenaMark;
 Status SetUpArena();
 // The paragraph address of a new block of `bytes`, or failure 24 with nothing changed.
 Status AllocateBlock(uint16_t bytes, uint16_t& paragraph);
+// The same for images larger than one segment, counted in paragraphs; their lines are addressed from
+// the block's paragraph on.
+Status AllocateParagraphs(uint16_t paragraphs, uint16_t& paragraph);
 // Frees the block and everything allocated after it.
 void ReleaseBlock(uint16_t paragraph);
 void TakeArenaMark();

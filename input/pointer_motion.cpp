@@ -140,8 +140,3 @@ void RestorePointerPosition() {
     mouse::ReadMotion(dx, dy);
   }
 }
-
-uint16_t PressState() {
-  const uint16_t button = MousePresent ? mouse::LeftButtonStatus() : 0;
-  return static_cast<uint16_t>(button | SelectState | KeyTable[kKeyEsc].state);
-}

@@ -28,5 +28,3 @@ void InitMouse();
 void MovePointer();
 void SavePointerPosition();
 void RestorePointerPosition();
-// The left button, Space, Enter or Esc: bit 0 set while any is held.
-uint16_t PressState();

@@ -2,7 +2,9 @@
 
 #include "archive/archive.h"
 #include "archive/archive_stream.h"
-#include "picture/picture_paths.h"
+#include "display/adapter.h"
+#include "picture/colour_loaders.h"
+#include "picture/mono_converter.h"
 
 BitmapHeaderFields BitmapHeader = {0, 0, 0, 0, 0};
 PaletteData Palette = {{0}, 0};
@@ -18,9 +20,6 @@ constexpr uint16_t kBitmapHeaderBytes = 20;
 constexpr uint16_t kPaletteBytes = kPaletteColours * 3;
 constexpr uint16_t kIconSheetWidth = 640;
 constexpr uint16_t kFontSheetWidth = 1536;
-constexpr uint8_t kHercules = 7;
-constexpr uint8_t kCga = 6;
-constexpr uint8_t kEga = 16;
 
 // Reads a chunk's 32-bit length.
 Status ReadChunkLength(uint32_t& length) {
@@ -117,13 +116,6 @@ Status LoadSheetBody(uint16_t width, uint8_t* sheet, uint16_t rows, uint16_t row
   return Status::Ok();
 }
 
-// Hercules and CGA show every picture in black and white; a kind not yet known is taken as VGA.
-bool TakesMonochromePath() {
-  if (AdapterKind == kHercules || AdapterKind == kCga) return true;
-  if (BitmapHeader.planes == 1) return true;
-  return AdapterKind == kEga && BitmapHeader.planes == kMaxPlanes;
-}
-
 // Ends the load with its own result, or returns success when the chunk loop goes on after it.
 Status LoadPictureBody(bool& load_ends) {
   load_ends = false;
@@ -156,6 +148,13 @@ Status SkipChunk() {
 }
 
 }  // namespace
+
+// Hercules and CGA show every picture in black and white; a kind not yet known is taken as VGA.
+bool TakesMonochromePath() {
+  if (AdapterKind == kAdapterHercules || AdapterKind == kAdapterCga) return true;
+  if (BitmapHeader.planes == 1) return true;
+  return AdapterKind == kAdapterEga && BitmapHeader.planes == kMaxPlanes;
+}
 
 uint16_t PlaneRowBytes() {
   return static_cast<uint16_t>((static_cast<uint32_t>(BitmapHeader.width) + 15) / 16 * 2);

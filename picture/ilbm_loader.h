@@ -60,6 +60,8 @@ extern uint8_t RowBuffer[kRowBufferSize];
 // Bytes of one plane row in the file: rows are padded to a multiple of 16 pixels.
 uint16_t PlaneRowBytes();
 
+// Whether the picture described by BitmapHeader is shown in black and white on AdapterKind.
+bool TakesMonochromePath();
 // Reads the entry FindEntry has just opened as an ILBM, for LoadPurpose.
 Status LoadIlbm();
 // Start-up: the icon sheet from "BL-ICON.LBM" (-15, -16) and the font sheet from "BL-FONT.LBM" (-20, -21).

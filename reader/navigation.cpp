@@ -31,14 +31,18 @@ Status EnterPageView() {
   uint16_t block = 0;
   if (AllocateBlock(kPageImageBytes, block).failed) return Status::Fail(kNoMemory);
   PageImage = block;
-  platform::FillFar(platform::FarPtr{PageImage, 0}, 0, kFirstImageBytes);
-  DrawIconBar();
-  RenderPage();
-  ShowTitleLine();
+  RebuildPageImage();
   bios::SetVideoMode(kPageViewMode);
   WaitFrames(kSettleFrames);
   CurtainOpen();
   return Status::Ok();
+}
+
+void RebuildPageImage() {
+  platform::FillFar(platform::FarPtr{PageImage, 0}, 0, kFirstImageBytes);
+  DrawIconBar();
+  RenderPage();
+  ShowTitleLine();
 }
 
 void ShowCurrentPage() {

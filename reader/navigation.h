@@ -7,6 +7,8 @@
 // Allocates the PageImage, draws the current page view into it, sets the 640x200 mode and reveals it.
 // Fails with -4 when the block cannot be had.
 Status EnterPageView();
+// Draws the whole page view into the PageImage from nothing, without touching the screen.
+void RebuildPageImage();
 // Redraws the current view's page, title and icon bar into the PageImage and reveals it.
 void ShowCurrentPage();
 // Opens the entry named at a position of MenuText: a picture is shown, anything else read as an article.

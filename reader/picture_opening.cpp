@@ -1,12 +1,28 @@
 #include "reader/picture_opening.h"
 
 #include "core/error_reporter.h"
+#include "core/memory_arena.h"
+#include "picture/picture_viewer.h"
+#include "reader/navigation.h"
+#include "reader/view_state.h"
+#include "ui/pointer_sprite.h"
+#include "ui/selection_bar.h"
 
-namespace {
-// The code of a picture file the reader cannot show.
-constexpr ErrorCode kPictureNotShown = 3;
-}  // namespace
-
-// The full-screen viewer is not built yet: a picture is refused like an unreadable one, and the menu
-// stays usable.
-void OpenPicture(platform::FarPtr) { (void)ReportOutcome(Status::Fail(kPictureNotShown)); }
+void OpenPicture(platform::FarPtr name) {
+  ReleaseBlock(PageImage);
+  const Status loaded = LoadPicture(name);
+  if (loaded.failed) {
+    (void)ReportOutcome(loaded);
+    // The picture loader wrote into the page image's memory; the screen never changed, so the image is
+    // drawn again to match it before anything copies from it.
+    RebuildPageImage();
+    return;
+  }
+  ErasePointer();
+  if (CurrentBar) InvertBar(CurrentBar);
+  SaveUnderPointer();
+  HighlightOff = 0xFF;
+  CurrentBar = 0;
+  ShowPicture();
+  (void)ReportOutcome(EnterPageView());
+}

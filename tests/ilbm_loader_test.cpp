@@ -4,7 +4,8 @@
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
 #include "picture/ilbm_loader.h"
-#include "picture/picture_paths.h"
+#include "picture/colour_loaders.h"
+#include "picture/mono_converter.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/ilbm_writer.h"
 #include "tests/support/virtual_pc.h"
@@ -197,14 +198,15 @@ TEST_F(IlbmTest, MaskRowsAreDecodedAndDropped) {
   };
   const std::string trailer = IlbmChunk("ANNO", "after the body");
   EXPECT_EQ(LoadOne(IlbmForm(Bmhd(16, 3, 3, 1) + Cmap(8) + Body(rows(true)) + trailer), Purpose::Picture, kCga), 0);
-  // The last row: its planes in slots 0 to 2, the rest of each slot and slots 3 and 4 clear.
+  // The last row: its planes in slots 1 and 2 (slot 0 now holds the finished output line), the rest of
+  // each slot and slots 3 and 4 clear.
   std::string expected_slots;
-  for (int k = 0; k < 5; ++k) {
+  for (int k = 1; k < 5; ++k) {
     std::string slot(80, '\0');
     if (k < 3) slot.replace(0, 2, std::string(2, static_cast<char>(0x20 + k + 1)));
     expected_slots += slot;
   }
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowBuffer), 400), expected_slots);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowBuffer) + 80, 320), expected_slots);
   EXPECT_EQ(RowBuffer[kMaskSlot * kSlotBytes], 0x2F);
   for (uint8_t masking : {2, 3}) {
     EXPECT_EQ(LoadOne(IlbmForm(Bmhd(16, 3, 3, masking) + Cmap(8) + Body(rows(false)) + trailer), Purpose::Picture,
