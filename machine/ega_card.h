@@ -67,6 +67,10 @@ class EgaCard : public VideoCard {
   uint64_t BlinkPhase() const override;
   void Render(Frame& frame) const override;
 
+  // For inspection: a byte of one plane, and an attribute controller register (0-15 the palette).
+  uint8_t PlaneByte(int plane, uint32_t offset) const { return planes_[plane & 3][offset & 0xFFFF]; }
+  uint8_t AttributeRegister(uint8_t index) const { return index < attributes_.size() ? attributes_[index] : 0; }
+
   // How a mode lays out its memory and what the CPU sees of it.
   enum class Layout : uint8_t {
     kText,    // characters in plane 0, attributes in plane 1, at B800

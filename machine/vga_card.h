@@ -26,6 +26,9 @@ class VgaCard : public EgaCard {
   void VideoBios(Registers& registers) override;
   double RefreshHz() const override { return 70.0; }
 
+  // For inspection: one DAC entry, 6-bit red, green and blue.
+  std::array<uint8_t, 3> DacEntry(uint8_t index) const { return dac_[index]; }
+
  protected:
   const ModeInfo* FindMode(uint8_t mode) const override;
   int CharacterHeight() const override { return 16; }

@@ -75,4 +75,23 @@ std::string SheetIlbm(uint16_t width, const std::vector<std::string>& rows) {
                   IlbmChunk("CMAP", std::string("\0\0\0\xFF\xFF\xFF", 6)) + IlbmChunk("BODY", body));
 }
 
+std::string PictureIlbm(const PictureSpec& picture) {
+  const size_t row_bytes = (picture.width + 15u) / 16u * 2u;
+  std::string body;
+  auto add_row = [&](const std::string& row) { body += picture.compression == 1 ? PackByteRun1(row) : row; };
+  for (size_t y = 0; y < picture.height; ++y) {
+    for (uint8_t k = 0; k < picture.planes; ++k) {
+      std::string row(row_bytes, '\0');
+      for (size_t x = 0; x < picture.width; ++x) {
+        if ((picture.indices[y * picture.width + x] >> k) & 1) row[x / 8] = static_cast<char>(row[x / 8] | (0x80 >> (x % 8)));
+      }
+      add_row(row);
+    }
+    if (picture.masking == 1) add_row(std::string(row_bytes, '\xFF'));
+  }
+  return IlbmForm(IlbmChunk("BMHD", BmhdData(picture.width, picture.height, picture.planes, picture.masking,
+                                             picture.compression)) +
+                  IlbmChunk("CMAP", picture.cmap) + IlbmChunk("BODY", body));
+}
+
 }  // namespace testing_support

@@ -24,4 +24,17 @@ std::string PackByteRun1(const std::string& row);
 // A one-plane ByteRun1 sheet of the given rows (each row_bytes long), with a two-colour CMAP.
 std::string SheetIlbm(uint16_t width, const std::vector<std::string>& rows);
 
+// A picture of colour indices, one byte a pixel, rows left to right and top to bottom.
+struct PictureSpec {
+  uint16_t width;
+  uint16_t height;
+  uint8_t planes;
+  std::string cmap;              // the CMAP chunk's bytes
+  std::vector<uint8_t> indices;  // width x height
+  uint8_t compression = 1;
+  uint8_t masking = 0;
+};
+// Its ILBM: plane rows padded to 16 pixels, a mask row of all ones after the planes when masking is 1.
+std::string PictureIlbm(const PictureSpec& picture);
+
 }  // namespace testing_support

@@ -43,6 +43,12 @@ std::string VirtualPc::Bytes(uint16_t segment, uint16_t offset, size_t count) co
   return out;
 }
 
+std::string VirtualPc::LinearBytes(uint32_t linear, size_t count) const {
+  std::string out;
+  for (size_t i = 0; i < count; ++i) out.push_back(static_cast<char>(machine_->InspectByte(static_cast<uint32_t>(linear + i))));
+  return out;
+}
+
 void ResetReaderState() {
   ArenaNext = ArenaTop = ArenaMark = 0;
   ArchiveFile = ArchiveDirectory = ArchiveDirectoryLength = 0;

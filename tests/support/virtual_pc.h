@@ -22,6 +22,8 @@ class VirtualPc {
   const std::string& Console() const { return console_; }
   // Bytes of memory at segment:offset.
   std::string Bytes(uint16_t segment, uint16_t offset, size_t count) const;
+  // Bytes from a linear address on, for blocks larger than a segment.
+  std::string LinearBytes(uint32_t linear, size_t count) const;
 
  private:
   std::unique_ptr<machine::Machine> machine_;
