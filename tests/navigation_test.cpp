@@ -10,6 +10,7 @@
 
 #include "frontend/png_writer.h"
 #include "tests/support/process.h"
+#include "tests/support/script_runs.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {
@@ -18,6 +19,11 @@ using testing_support::FreshDirectory;
 using testing_support::ReadFile;
 using testing_support::RunProcess;
 using testing_support::WriteTempFile;
+using testing_support::ChangedFrames;
+using testing_support::ExpectGoldenTrace;
+using testing_support::ParseTrace;
+using testing_support::ScriptRun;
+using Frame = testing_support::TraceFrame;
 
 // The pointer starts at (0, 28); a mickey moves it one pixel sideways, two mickeys one line down.
 // Menu line places: left column y 28 + 10 i, right column the same from x 320.
@@ -71,72 +77,9 @@ mouse up
 wait 80
 )";
 
-struct Frame {
-  uint64_t number;
-  std::string mode;
-  std::string crc;
-};
-
-std::vector<Frame> ParseTrace(const std::string& text) {
-  std::vector<Frame> frames;
-  std::istringstream in(text);
-  for (Frame f; in >> f.number >> f.mode >> f.crc;) frames.push_back(f);
-  return frames;
-}
-
-bool Updating() {
-  const char* update = std::getenv("BL8_UPDATE_GOLDENS");
-  return update && std::string(update) == "1";
-}
-
-struct ScriptRun {
-  testing_support::ProcessResult process;
-  std::string trace;
-  std::string dir;
-};
-
 ScriptRun RunScript(const std::string& name, const std::string& script, std::vector<std::string> options,
                     bool with_trace = true) {
-  ScriptRun run;
-  run.dir = FreshDirectory("nav-" + name);
-  std::vector<std::string> argv = {BL8_BINARY, "--headless", "--script", WriteTempFile(name + ".script", script),
-                                   "--shots", run.dir, "--report", run.dir + "/r.json"};
-  if (with_trace) {
-    argv.push_back("--trace");
-    argv.push_back(run.dir + "/trace.txt");
-  }
-  argv.insert(argv.end(), options.begin(), options.end());
-  argv.push_back(BL8_SAMPLE_ISSUE);
-  run.process = RunProcess(argv);
-  run.trace = ReadFile(run.dir + "/trace.txt");
-  return run;
-}
-
-void ExpectGoldenTrace(const std::string& trace, const std::string& golden_name) {
-  const std::string path = std::string(BL8_SOURCE_DIR) + "/tests/golden/" + golden_name;
-  if (Updating()) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << trace;
-    return;
-  }
-  const std::string golden = ReadFile(path);
-  ASSERT_FALSE(golden.empty()) << path << " is missing (BL8_UPDATE_GOLDENS=1 writes it)";
-  // Line by line, so a failure names the first frame that differs.
-  const std::vector<Frame> want = ParseTrace(golden);
-  const std::vector<Frame> got = ParseTrace(trace);
-  for (size_t i = 0; i < std::min(want.size(), got.size()); ++i) {
-    ASSERT_EQ(got[i].mode + " " + got[i].crc, want[i].mode + " " + want[i].crc)
-        << golden_name << ": frame " << want[i].number << " differs";
-  }
-  EXPECT_EQ(got.size(), want.size()) << golden_name;
-}
-
-// The frames in [from, to] whose picture differs from the frame before (frame n is line n - 1).
-std::vector<uint64_t> ChangedFrames(const std::vector<Frame>& frames, uint64_t from, uint64_t to) {
-  std::vector<uint64_t> changed;
-  for (uint64_t n = std::max<uint64_t>(from, 2); n <= to && n <= frames.size(); ++n) {
-    if (frames[n - 1].crc != frames[n - 2].crc) changed.push_back(n);
-  }
-  return changed;
+  return testing_support::RunScript("nav-" + name, script, std::move(options), BL8_SAMPLE_ISSUE, with_trace);
 }
 
 TEST(Navigation, OpenTurnAndGoBackWithTheSlideAndTheWipe) {
