@@ -17,7 +17,10 @@ void Reflect(Canvas& canvas, int water_line, Turn reflect) {
   for (int y = water_line; y < canvas.height(); ++y) {
     const int source_y = std::max(0, 2 * water_line - y - 1);
     const int shift = static_cast<int>(std::lround(2 * std::sin(y * 1.7)));
-    for (int x = 0; x < canvas.width(); ++x) canvas.Set(x, y, reflect(canvas.Get(x + shift, source_y), x, y));
+    for (int x = 0; x < canvas.width(); ++x) {
+      const int source_x = std::clamp(x + shift, 0, canvas.width() - 1);
+      canvas.Set(x, y, reflect(canvas.Get(source_x, source_y), x, y));
+    }
   }
 }
 
@@ -153,6 +156,9 @@ void DrawValley(Canvas& canvas) {
   constexpr Rgb kSnow{240, 240, 250};
   constexpr Rgb kPine{12, 16, 24};
   constexpr Rgb kRipple{110, 110, 170};
+  constexpr Rgb kDeepRipple{40, 44, 96};
+  constexpr Rgb kGlow{250, 200, 150};
+  constexpr Rgb kMist{130, 120, 170};
   const double a = canvas.aspect();
   const double shore = 0.68;
 
@@ -184,10 +190,14 @@ void DrawValley(Canvas& canvas) {
       const double top = ridge_top(k, u);
       if (v < top) continue;
       if (k == 0 && v < top + 0.02 + (0.36 - top) * 0.5 && top < 0.36) return kSnow;  // the highest peaks
+      // Mist over the water hides the feet of the ranges behind the nearest one.
+      if (k < 3 && v > shore - 0.04 + 0.01 * std::sin(u * 13)) return kMist;
       return mountains[k];
     }
     const double du = u - sun_u, dv = v - sun_v;
-    if (du * du + dv * dv < sun_radius * sun_radius) return kSun;
+    const double sun_distance = std::sqrt(du * du + dv * dv);
+    if (sun_distance < sun_radius) return kSun;
+    if (sun_distance < sun_radius + 0.02) return kGlow;
     // The sky in bands, brightest at the horizon, the band edges slightly waved.
     const double t = Clamp01(v / 0.46 + 0.02 * std::sin(u * 9));
     return sky[std::min(4, static_cast<int>(t * 5))];
@@ -198,7 +208,8 @@ void DrawValley(Canvas& canvas) {
       if (c == sky[i]) return sky[i - 1];
     for (int i = 0; i < 3; ++i)
       if (c == mountains[i]) return mountains[i + 1];
-    if (c == kSun) return sky[3];
+    if (c == kSun || c == kGlow) return sky[3];
+    if (c == kMist) return mountains[1];
     if (c == kSnow) return mountains[0];
     if (c == mountains[3]) return kPine;
     return c;
@@ -209,6 +220,7 @@ void DrawValley(Canvas& canvas) {
     const double path = std::abs(canvas.U(x) - sun_u) / (0.05 + 0.1 * depth);
     if (y % 4 == 1 && path < 1 && Random01(x / 6, y, 46) < 0.8) return kSun;
     if (y % 6 == 3 && Random01(x / 24, y, 47) < 0.35) return kRipple;
+    if (y % 6 == 0 && Random01(x / 16, y, 48) < 0.3) return kDeepRipple;
     return darker(above);
   });
 }

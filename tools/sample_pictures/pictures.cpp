@@ -12,7 +12,7 @@ constexpr PictureKind kPictures[] = {
     {"truchet", "quarter-circle tiles (2 colours)", DrawTruchet},
     {"skyline", "a city at night (4 colours)", DrawSkyline},
     {"dunes", "sand dunes at dusk (4 colours)", DrawDunes},
-    {"valley", "mountains and a lake at sunset (14 colours)", DrawValley},
+    {"valley", "mountains and a lake at sunset (16 colours)", DrawValley},
     {"colour-wheel", "a spiral colour wheel and two targets (8 colours)", DrawColourWheel},
     {"test-chart", "colour bars, grey ramp and line wedges (16 colours)", DrawTestChart},
     {"mandelbrot", "the Mandelbrot set in bands (8 colours)", DrawMandelbrot},

@@ -25,7 +25,7 @@ void DrawTruchet(Canvas& canvas);       // quarter-circle tiles that join into a
 // Flat colours (flat_scenes.cpp).
 void DrawSkyline(Canvas& canvas);  // 4 colours: a city at night over its river
 void DrawDunes(Canvas& canvas);    // 4 colours: sand dunes at dusk
-void DrawValley(Canvas& canvas);   // 14 colours: mountains, a lake and pines at sunset
+void DrawValley(Canvas& canvas);   // 16 colours: mountains, a lake and pines at sunset
 
 // Charts (colour_charts.cpp).
 void DrawColourWheel(Canvas& canvas);  // 8 colours: a spiral colour wheel between two targets
