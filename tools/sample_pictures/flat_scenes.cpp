@@ -27,7 +27,9 @@ void Reflect(Canvas& canvas, int water_line, Turn reflect) {
 }  // namespace
 
 void DrawSkyline(Canvas& canvas) {
-  constexpr Rgb kNight{18, 22, 70};
+  // Blue past 127: the 200-line EGA screens show only the top bit of each component (and green's next
+  // bit as intensity), so a darker sky would turn as black as the buildings there.
+  constexpr Rgb kNight{20, 28, 136};
   constexpr Rgb kBuilding{0, 0, 0};
   constexpr Rgb kLamp{250, 200, 70};
   constexpr Rgb kMoon{236, 236, 214};
