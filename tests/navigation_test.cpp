@@ -86,19 +86,24 @@ TEST(Navigation, OpenTurnAndGoBackWithTheSlideAndTheWipe) {
   struct Case {
     const char* machine;
     size_t turn_frames;
-  } cases[] = {{"fast", 20}, {"xt", 78}};
+    // The XT's start-up (the screen speed measurement) shows the menu only at frame 179, so its script
+    // starts later, or the first click would land before the menu takes input.
+    uint64_t late_start;
+  } cases[] = {{"fast", 20, 0}, {"xt", 78, 100}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.machine);
-    const ScriptRun run = RunScript(std::string("open-turn-") + c.machine, kOpenTurnAndBack, {"--machine", c.machine});
+    const std::string script =
+        (c.late_start ? "wait " + std::to_string(c.late_start) + "\n" : std::string()) + kOpenTurnAndBack;
+    const ScriptRun run = RunScript(std::string("open-turn-") + c.machine, script, {"--machine", c.machine});
     ASSERT_EQ(run.process.exit_code, 0) << run.process.err;
     ExpectGoldenTrace(run.trace, std::string("navigation-") + c.machine + ".trace");
 
     const std::vector<Frame> frames = ParseTrace(run.trace);
     // The next-page press is released at frame 187. The icon comes back released at 188, then every
     // frame of the transition, then the pointer returns; nothing else moves until the next press.
-    const std::vector<uint64_t> changed = ChangedFrames(frames, 186, 285);
+    const std::vector<uint64_t> changed = ChangedFrames(frames, 186 + c.late_start, 285 + c.late_start);
     ASSERT_FALSE(changed.empty());
-    EXPECT_EQ(changed.front(), 188u);
+    EXPECT_EQ(changed.front(), 188u + c.late_start);
     EXPECT_EQ(changed.back() - changed.front() + 1, c.turn_frames + 2);
     // Back on the menu page it was opened from, looking as before the article (the pointer aside).
     EXPECT_TRUE(std::filesystem::exists(run.dir + "/menu-again.png"));
