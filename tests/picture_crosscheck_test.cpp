@@ -237,12 +237,15 @@ TEST(PictureCrossCheck, PicturesNetpbmWrote) {
       {"16 colours, 200x200", 200, 200, 4, {}, 0, 1},
       {"16 colours, 400x256", 400, 256, 4, {}, 0, 1},
       {"16 colours, 320x200 uncompressed", 320, 200, 4, {"-nocompress"}, 0, 0},
+      {"4 colours, 640x256 uncompressed", 640, 256, 2, {"-nocompress"}, 0, 0},
       {"8 colours, 640x200 with a mask plane", 640, 200, 3, {"-mmethod", "maskplane", "-maskfile", "MASK"}, 1, 1},
       {"16 colours, 320x200 with an odd annotation before CMAP", 320, 200, 4, {"-annotation", "odd"}, 0, 1},
       {"32 colours, 320x200", 320, 200, 5, {}, 0, 1},
       {"32 colours, 320x256", 320, 256, 5, {}, 0, 1},
       {"32 colours, 200x200", 200, 200, 5, {}, 0, 1},
       {"32 colours, 320x200 uncompressed", 320, 200, 5, {"-nocompress"}, 0, 0},
+      {"32 colours, 320x200 with a mask plane", 320, 200, 5, {"-mmethod", "maskplane", "-maskfile", "MASK"}, 1, 1},
+      {"32 colours, 640x200: the left 320 pixels are kept", 640, 200, 5, {}, 0, 1},
   };
   int n = 0;
   for (const NetpbmCase& c : cases) {
