@@ -545,7 +545,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlpackIlbmExact,
                                            ExactCase{"TwoPlanesThreeColours", 2, 320, 9, 3},
                                            ExactCase{"ThreePlanesWide", 3, 640, 5, 8},
                                            ExactCase{"FourPlanes", 4, 320, 200, 16},
-                                           ExactCase{"FivePlanes", 5, 320, 200, 32}),
+                                           ExactCase{"FourPlanesTall", 4, 640, 256, 16},
+                                           ExactCase{"FivePlanes", 5, 320, 200, 32},
+                                           ExactCase{"FivePlanesTall", 5, 320, 256, 32}),
                          [](const auto& test_case) { return std::string(test_case.param.label); });
 
 // Paint programs often save palette PNGs: they must arrive with their colours, in any bit depth.
@@ -768,16 +770,22 @@ const Refusal kRefusals[] = {
      "p.png", "320 or 640 pixels wide"},
     {"FourPlanesTooTall",
      [](const fs::path& root) {
-       WritePng(root / "p.png", Solid(640, 201, 0));
+       WritePng(root / "p.png", Solid(640, 257, 0));
        return std::vector<std::string>{"ilbm", root / "p.png", "-o", root / "out" / "X", "--planes", "2"};
      },
-     "p.png", "at most 200 lines"},
-    {"FivePlanesNot320x200",
+     "p.png", "at most 640x256 or 320x200 pixels, this one is 640x257"},
+    {"FourPlanesNarrowAndTall",
+     [](const fs::path& root) {
+       WritePng(root / "p.png", Solid(320, 201, 0));
+       return std::vector<std::string>{"ilbm", root / "p.png", "-o", root / "out" / "X", "--planes", "4"};
+     },
+     "p.png", "at most 640x256 or 320x200 pixels, this one is 320x201"},
+    {"FivePlanesOfAnotherSize",
      [](const fs::path& root) {
        WritePng(root / "p.png", Solid(320, 199, 0));
        return std::vector<std::string>{"ilbm", root / "p.png", "-o", root / "out" / "X", "--planes", "5"};
      },
-     "p.png", "must be 320x200 pixels, this one is 320x199"},
+     "p.png", "must be 320x200 or 320x256 pixels, this one is 320x199"},
     {"PictureHuge",
      [](const fs::path& root) {
        WritePng(root / "p.png", Solid(5000, 1, 0));

@@ -180,7 +180,7 @@ std::vector<std::string> LinkNames(const std::string& line) {
   return list;
 }
 
-TEST(SampleIssue, ListsTheSheetsTheMenuAndEveryArticle) {
+TEST(SampleIssue, ListsTheSheetsTheMenuEveryArticleAndEveryPicture) {
   const testing_support::ProcessResult r =
       testing_support::RunProcess({BLPACK_BINARY, "list", BL8_SAMPLE_ISSUE});
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -192,10 +192,13 @@ TEST(SampleIssue, ListsTheSheetsTheMenuAndEveryArticle) {
     if (row.find(" records; directory at ") != std::string::npos) break;
     names.push_back(row.substr(0, row.find(' ')));
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"BL-FONT.LBM", "BL-ICON.LBM", "BL-MENU.TXT", "BLPACK.TXT",
-                                             "CREDITS.TXT", "HASZNALAT.TXT", "HISTORY.TXT", "JEGYZET.TXT",
-                                             "KEP-CGA.TXT", "KEP-EGA.TXT", "KEP-HERC.TXT", "KEP-VGA.TXT",
-                                             "KEYS.TXT", "KOSZONTO.TXT", "READER.TXT"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "BL-FONT.LBM", "BL-ICON.LBM",  "BL-MENU.TXT",   "BLPACK.TXT",  "C16-256.LBM",  "C16-320.LBM",
+                "C16-640.LBM", "C32-256.LBM",  "C32-320.LBM",   "C4-320.LBM",  "C4-640.LBM",   "C8-320.LBM",
+                "C8-640.LBM",  "CREDITS.TXT",  "HASZNALAT.TXT", "HISTORY.TXT", "JEGYZET.TXT",  "KEP-CGA.TXT",
+                "KEP-EGA.TXT", "KEP-HERC.TXT", "KEP-VGA.TXT",   "KEYS.TXT",    "KOSZONTO.TXT", "MONO256.LBM",
+                "MONO320.LBM", "MONO640.LBM",  "READER.TXT"}));
 }
 
 TEST(SampleIssue, EveryMenuLinkOpensAnEntryButTheOneLeftOutOnPurpose) {
@@ -293,6 +296,38 @@ TEST(SampleIssue, HoldsEveryKindOfTextTheReaderKnows) {
     if (t.pages.size() > 10) kinds["text of more than ten pages"] = t.name;
   }
   EXPECT_EQ(kinds.size(), 6u) << ::testing::PrintToString(kinds);
+}
+
+// The pictures of the sample issue, one for each way the reader shows a picture: one plane at every size
+// of its one-bit image, 2 to 4 planes in both colour widths and at 256 lines, 5 planes at 200 and 256 lines.
+TEST(SampleIssue, HoldsAPictureForEveryPathWithItsHeader) {
+  struct Expected {
+    const char* name;
+    uint16_t width, height;
+    uint8_t planes;
+  };
+  const Expected pictures[] = {
+      {"MONO640.LBM", 640, 200, 1}, {"MONO256.LBM", 640, 256, 1}, {"MONO320.LBM", 320, 200, 1},
+      {"C4-320.LBM", 320, 200, 2},  {"C4-640.LBM", 640, 200, 2},  {"C8-320.LBM", 320, 200, 3},
+      {"C8-640.LBM", 640, 200, 3},  {"C16-320.LBM", 320, 200, 4}, {"C16-640.LBM", 640, 200, 4},
+      {"C16-256.LBM", 640, 256, 4}, {"C32-320.LBM", 320, 200, 5}, {"C32-256.LBM", 320, 256, 5},
+  };
+  blpack::IssueFile issue{BL8_SAMPLE_ISSUE};
+  std::map<std::string, blpack::DirectoryRecord> records;
+  for (const blpack::DirectoryRecord& record : issue.index().records) records.emplace(record.name, record);
+  for (const Expected& p : pictures) {
+    SCOPED_TRACE(p.name);
+    ASSERT_EQ(records.count(p.name), 1u);
+    const testing_support::DecodedIlbm picture =
+        testing_support::DecodeIlbm(issue.ReadEntry(records.at(p.name)));
+    EXPECT_EQ(picture.width, p.width);
+    EXPECT_EQ(picture.height, p.height);
+    EXPECT_EQ(picture.planes, p.planes);
+    EXPECT_EQ(picture.masking, 0);
+    EXPECT_EQ(picture.compression, 1);
+    // Drawn, not blank: every colour the planes can name appears.
+    EXPECT_EQ(std::set<uint8_t>(picture.indices.begin(), picture.indices.end()).size(), 1u << p.planes);
+  }
 }
 
 // The icon sheet as packed into the sample issue.

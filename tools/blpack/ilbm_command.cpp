@@ -19,18 +19,22 @@ uint8_t PlanesOption(const std::string* value) {
   return static_cast<uint8_t>((*value)[0] - '0');
 }
 
-// The sizes the reader can show: one plane up to its 640x256 one-bit image; 2 to 4 planes in the
-// 320- or 640-pixel colour modes of 200 lines; 5 planes only as the 320x200 screen of 32 colours.
+// The sizes the reader can show: one plane up to its 640x256 one-bit image; 2 to 4 planes in the 320- or
+// 640-pixel colour modes of 200 lines, or 640 pixels wide up to the 256 lines of the one-bit image; 5 planes
+// as the 320x200 screen of 32 colours, or 320x256 for the one-bit image (that screen shows its top 200
+// lines).
 void CheckSize(const RgbaImage& picture, uint8_t planes, const std::string& shown) {
   const std::string size = std::to_string(picture.width) + "x" + std::to_string(picture.height);
   if (planes == 1 && (picture.width > 640 || picture.height > 256))
     throw ToolError(shown + ": a one-plane picture can be at most 640x256 pixels, this one is " + size);
-  if (planes >= 2 && planes <= 4 && ((picture.width != 320 && picture.width != 640) || picture.height > 200))
-    throw ToolError(shown +
-                    ": a picture of 2 to 4 planes must be 320 or 640 pixels wide and at most 200 lines " +
-                    "high, this one is " + size);
-  if (planes == 5 && (picture.width != 320 || picture.height != 200))
-    throw ToolError(shown + ": a picture of 5 planes must be 320x200 pixels, this one is " + size);
+  if (planes >= 2 && planes <= 4 && picture.width != 320 && picture.width != 640)
+    throw ToolError(shown + ": a picture of 2 to 4 planes must be 320 or 640 pixels wide, this one is " +
+                    size);
+  if (planes >= 2 && planes <= 4 && picture.height > (picture.width == 640 ? 256u : 200u))
+    throw ToolError(
+        shown + ": a picture of 2 to 4 planes can be at most 640x256 or 320x200 pixels, this one is " + size);
+  if (planes == 5 && (picture.width != 320 || (picture.height != 200 && picture.height != 256)))
+    throw ToolError(shown + ": a picture of 5 planes must be 320x200 or 320x256 pixels, this one is " + size);
 }
 
 }  // namespace

@@ -51,24 +51,41 @@ RgbaImage ReadPng(const std::filesystem::path& path, uint32_t max_width, uint32_
   return result;
 }
 
-void WriteGreyPng(const std::filesystem::path& path, uint32_t width, uint32_t height,
-                  const std::vector<uint8_t>& grey) {
+namespace {
+
+void WritePng(const std::filesystem::path& path, uint32_t width, uint32_t height, uint32_t format,
+              const std::vector<uint8_t>& pixels) {
   PngImage image;
   image->width = width;
   image->height = height;
-  image->format = PNG_FORMAT_GRAY;
+  image->format = format;
+  if (pixels.size() != PNG_IMAGE_SIZE(*image.get()))
+    throw ToolError(Shown(path) + ": the pixels do not match a " + std::to_string(width) + "x" +
+                    std::to_string(height) + " picture");
   png_alloc_size_t size = 0;
-  if (!png_image_write_to_memory(image.get(), nullptr, &size, 0, grey.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(image.get(), nullptr, &size, 0, pixels.data(), 0, nullptr)) {
     throw ToolError(Shown(path) + ": cannot encode it as PNG (" + image->message + ")");
   }
   std::string bytes(size, '\0');
-  if (!png_image_write_to_memory(image.get(), bytes.data(), &size, 0, grey.data(), 0, nullptr)) {
+  if (!png_image_write_to_memory(image.get(), bytes.data(), &size, 0, pixels.data(), 0, nullptr)) {
     throw ToolError(Shown(path) + ": cannot encode it as PNG (" + image->message + ")");
   }
   bytes.resize(size);
   ReplacingOutput out(path);
   out.Write(bytes);
   out.Commit();
+}
+
+}  // namespace
+
+void WriteGreyPng(const std::filesystem::path& path, uint32_t width, uint32_t height,
+                  const std::vector<uint8_t>& grey) {
+  WritePng(path, width, height, PNG_FORMAT_GRAY, grey);
+}
+
+void WriteRgbPng(const std::filesystem::path& path, uint32_t width, uint32_t height,
+                 const std::vector<uint8_t>& rgb) {
+  WritePng(path, width, height, PNG_FORMAT_RGB, rgb);
 }
 
 }  // namespace blpack

@@ -23,4 +23,8 @@ RgbaImage ReadPng(const std::filesystem::path& path, uint32_t max_width, uint32_
 void WriteGreyPng(const std::filesystem::path& path, uint32_t width, uint32_t height,
                   const std::vector<uint8_t>& grey);
 
+// The same for a truecolour PNG of three bytes (red, green, blue) per pixel.
+void WriteRgbPng(const std::filesystem::path& path, uint32_t width, uint32_t height,
+                 const std::vector<uint8_t>& rgb);
+
 }  // namespace blpack
