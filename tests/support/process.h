@@ -1,6 +1,7 @@
 // Runs a built program as a person would, for end-to-end tests.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,12 @@ struct ProcessResult {
   std::string err;
 };
 
+// arguments[0] is the program's path; standard input is empty.
 ProcessResult RunProcess(const std::vector<std::string>& arguments);
+// The same with everything it writes thrown away, for timing a program: its exit code, -1 as above.
+int RunProcessDiscardingOutput(const std::vector<std::string>& arguments);
+// Where a program of that name lies on PATH, for outside tools a test may run; nothing when it is absent.
+std::optional<std::string> FindProgram(const std::string& name);
 std::string ReadFile(const std::string& path);
 // A fresh, empty directory under the test temp directory.
 std::string FreshDirectory(const std::string& name);

@@ -1,0 +1,197 @@
+// Decoding the sample issue's pictures: our loader on VGA beside two ILBM decoders nobody here wrote, on the
+// same files in the same run: SDL2_image's loader in this process, and netpbm's ilbmtoppm, which is a
+// program of its own and so pays for its process start every time.
+#include <SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive/archive.h"
+#include "archive/archive_stream.h"
+#include "core/memory_arena.h"
+#include "display/adapter.h"
+#include "picture/ilbm_loader.h"
+#include "reader/view_state.h"
+#include "tests/support/ilbm_chunks.h"
+#include "tests/support/issue_pictures.h"
+#include "tests/support/process.h"
+#include "tests/support/virtual_pc.h"
+
+namespace {
+
+constexpr uint8_t kVga = 19;
+
+struct BenchPicture {
+  std::string name;
+  std::string bytes;
+  std::string path;  // the same bytes as a file, for ilbmtoppm
+  testing_support::IlbmHeader header;
+};
+
+// Wall-clock seconds per decode of our loader, by picture, for the others' ratios.
+std::map<std::string, double>& OurSeconds() {
+  static std::map<std::string, double> seconds;
+  return seconds;
+}
+
+// Times the benchmark's loop on the wall clock: process starts are not this process's CPU time.
+class LoopTimer {
+ public:
+  LoopTimer() : start_(std::chrono::steady_clock::now()) {}
+  double SecondsPer(benchmark::State& state) const {
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
+    return state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) : 0.0;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_;
+};
+
+void SetThroughput(benchmark::State& state, const BenchPicture& picture) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(picture.bytes.size()));
+  state.counters["pixels"] =
+      benchmark::Counter(static_cast<double>(picture.header.width) * picture.header.height *
+                             static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate);
+}
+
+// How many times longer the other decoder took than ours on this picture; above 1, ours is faster.
+void SetRatioToOurs(benchmark::State& state, const BenchPicture& picture, double their_seconds) {
+  const auto ours = OurSeconds().find(picture.name);
+  if (ours != OurSeconds().end() && ours->second > 0) state.counters["their_time/ours"] = their_seconds / ours->second;
+}
+
+std::string OurPath(const testing_support::IlbmHeader& header) {
+  if (header.planes == 1) return "dithered to 1 bit";
+  if (header.planes == 5) return "chunky 320x200";
+  return "planar " + std::to_string(header.planes) + " planes";
+}
+
+// FindEntry and LoadIlbm on VGA into the arena, through the scrambled archive of the sample issue.
+void BM_PictureOurs(benchmark::State& state, const BenchPicture& picture) {
+  machine::MachineConfig config;
+  config.program_path = BL8_SAMPLE_ISSUE;
+  testing_support::VirtualPc vpc(config);
+  bool opened = false;
+  vpc.Run([&] { opened = SetUpArena().ok() && OpenArchive().ok(); });
+  if (!opened) {
+    state.SkipWithError("the sample issue did not open");
+    return;
+  }
+  AdapterKind = kVga;
+  const LoopTimer timer;
+  for (auto _ : state) {
+    LoadPurpose = Purpose::Picture;
+    uint16_t size = 0;
+    if (FindEntry(picture.name.c_str(), size).failed || LoadIlbm().failed) {
+      state.SkipWithError("our loader refused the picture");
+      return;
+    }
+    CloseEntry();
+    ReleaseBlock(PageImage);
+  }
+  OurSeconds()[picture.name] = timer.SecondsPer(state);
+  SetThroughput(state, picture);
+  state.SetLabel(OurPath(picture.header));
+}
+
+// IMG_LoadLBM_RW from memory into a paletted surface.
+void BM_PictureSdlImage(benchmark::State& state, const BenchPicture& picture) {
+  const LoopTimer timer;
+  for (auto _ : state) {
+    SDL_RWops* source = SDL_RWFromConstMem(picture.bytes.data(), static_cast<int>(picture.bytes.size()));
+    SDL_Surface* surface = IMG_LoadLBM_RW(source);
+    SDL_RWclose(source);
+    if (!surface) {
+      state.SkipWithError(IMG_GetError());
+      return;
+    }
+    benchmark::DoNotOptimize(surface->pixels);
+    SDL_FreeSurface(surface);
+  }
+  SetThroughput(state, picture);
+  SetRatioToOurs(state, picture, timer.SecondsPer(state));
+  state.SetLabel("paletted surface");
+}
+
+// ilbmtoppm on the file, its PPM thrown away: process start included.
+void BM_PictureIlbmtoppmProcess(benchmark::State& state, const BenchPicture& picture, const std::string& program) {
+  const LoopTimer timer;
+  for (auto _ : state) {
+    if (testing_support::RunProcessDiscardingOutput({program, picture.path}) != 0) {
+      state.SkipWithError("ilbmtoppm failed");
+      return;
+    }
+  }
+  SetThroughput(state, picture);
+  SetRatioToOurs(state, picture, timer.SecondsPer(state));
+  state.SetLabel("includes process start");
+}
+
+// What starting any program costs, the floor under every ilbmtoppm figure.
+void BM_PictureProcessStartOnly(benchmark::State& state, const std::string& program) {
+  for (auto _ : state) {
+    if (testing_support::RunProcessDiscardingOutput({program}) != 0) {
+      state.SkipWithError("the program failed");
+      return;
+    }
+  }
+  state.SetLabel(program);
+}
+
+std::vector<BenchPicture> LoadPictures() {
+  std::vector<BenchPicture> pictures;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bl8-bench-pictures";
+  std::filesystem::create_directories(dir);
+  for (testing_support::IssuePicture& p : testing_support::IssuePictures(BL8_SAMPLE_ISSUE)) {
+    const std::optional<testing_support::IlbmHeader> header = testing_support::ReadIlbmHeader(p.bytes);
+    if (!header) continue;
+    const std::string path = (dir / p.name).string();
+    std::ofstream(path, std::ios::binary) << p.bytes;
+    pictures.push_back({p.name, std::move(p.bytes), path, *header});
+  }
+  return pictures;
+}
+
+// Per picture: ours first, so the other two can state their time against it.
+bool RegisterPictureBenchmarks() {
+  std::vector<BenchPicture> pictures;
+  try {
+    pictures = LoadPictures();
+  } catch (const std::exception& e) {
+    const std::string why = e.what();
+    benchmark::RegisterBenchmark("Picture/NoSampleIssue", [why](benchmark::State& state) {
+      for (auto _ : state) {
+      }
+      state.SkipWithError(why.c_str());
+    });
+    return false;
+  }
+  const std::optional<std::string> ilbmtoppm = testing_support::FindProgram("ilbmtoppm");
+  const std::optional<std::string> true_program = testing_support::FindProgram("true");
+  for (const BenchPicture& picture : pictures) {
+    benchmark::RegisterBenchmark(("Picture/Ours/" + picture.name).c_str(), BM_PictureOurs, picture)->UseRealTime();
+    benchmark::RegisterBenchmark(("Picture/SdlImage/" + picture.name).c_str(), BM_PictureSdlImage, picture)
+        ->UseRealTime();
+    if (ilbmtoppm) {
+      benchmark::RegisterBenchmark(("Picture/IlbmtoppmProcess/" + picture.name).c_str(), BM_PictureIlbmtoppmProcess,
+                                   picture, *ilbmtoppm)
+          ->UseRealTime();
+    }
+  }
+  if (true_program) {
+    benchmark::RegisterBenchmark("Picture/ProcessStartOnly", BM_PictureProcessStartOnly, *true_program)
+        ->UseRealTime();
+  }
+  return true;
+}
+
+[[maybe_unused]] const bool kPictureBenchmarksRegistered = RegisterPictureBenchmarks();
+
+}  // namespace
