@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/ilbm_decoder.h"
+#include "tests/support/ppm_file.h"
 #include "tests/support/process.h"
 #include "tools/blpack/bdf_font.h"
 #include "tools/blpack/byte_run1.h"
@@ -76,54 +77,21 @@ void WritePng(const fs::path& path, const Picture& picture, const std::vector<ui
   ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr)) << image.message;
 }
 
-std::optional<std::string> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    const size_t end = std::min(dirs.find(':', start), dirs.size());
-    const fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return std::nullopt;
-}
-
 // netpbm's reading of an ILBM file, as a picture.
 Picture Ilbmtoppm(const std::string& ilbmtoppm, const fs::path& file) {
   const ProcessResult r = testing_support::RunProcess({ilbmtoppm, file.string()});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  const std::string& p = r.out;
-  // P6, width, height, maxval, one whitespace byte, then the pixels; '#' comments may stand between.
-  std::vector<uint32_t> numbers;
-  size_t at = 2;
-  EXPECT_EQ(p.substr(0, 2), "P6");
-  while (numbers.size() < 3 && at < p.size()) {
-    if (p[at] == '#') {
-      at = p.find('\n', at);
-      continue;
-    }
-    if (std::isdigit(static_cast<unsigned char>(p[at]))) {
-      uint32_t v = 0;
-      while (at < p.size() && std::isdigit(static_cast<unsigned char>(p[at]))) v = v * 10 + (p[at++] - '0');
-      numbers.push_back(v);
-      continue;
-    }
-    ++at;
-  }
-  if (numbers.size() != 3) {
-    ADD_FAILURE() << "ilbmtoppm wrote no PPM header";
+  std::string problem;
+  const std::optional<Picture> picture = testing_support::DecodePpm(r.out, problem);
+  if (!picture) {
+    ADD_FAILURE() << "ilbmtoppm's output: " << problem;
     return {};
   }
-  EXPECT_EQ(numbers[2], 255u);
-  Picture picture{numbers[0], numbers[1], {}};
-  picture.rgb.assign(p.begin() + static_cast<long>(at + 1), p.end());
-  EXPECT_EQ(picture.rgb.size(), size_t{picture.width} * picture.height * 3);
-  return picture;
+  return *picture;
 }
 
 #define REQUIRE_ILBMTOPPM(variable)                                     \
-  const std::optional<std::string> variable = FindProgram("ilbmtoppm"); \
+  const std::optional<std::string> variable = testing_support::FindProgram("ilbmtoppm"); \
   if (!variable) GTEST_SKIP() << "netpbm's ilbmtoppm is not installed (Debian: netpbm)"
 
 // A small deterministic generator, so pictures have both long runs and noise.
