@@ -13,8 +13,8 @@
 namespace machine {
 
 namespace {
-constexpr uint32_t kVideoWindowStart = 0xA0000;
-constexpr uint32_t kVideoWindowEnd = 0xC0000;
+constexpr uint32_t kVideoWindowStart = Machine::kVideoWindowStart;
+constexpr uint32_t kVideoWindowEnd = Machine::kVideoWindowEnd;
 constexpr uint16_t kPicCommandPort = 0x20;
 constexpr uint16_t kPicMaskPort = 0x21;
 constexpr uint8_t kEndOfInterrupt = 0x20;

@@ -50,6 +50,8 @@ class Machine {
   static constexpr uint16_t kPspSegment = 0x0800;
   static constexpr uint16_t kProgramSegment = 0x0810;
   static constexpr uint16_t kRomSegment = 0xF000;
+  static constexpr uint32_t kVideoWindowStart = 0xA0000;
+  static constexpr uint32_t kVideoWindowEnd = 0xC0000;
   static constexpr uint64_t kNanosecondsPerTick = 54925493;  // 65536 / 1193182 Hz
   static constexpr uint32_t kTicksPerDay = 0x1800B0;
 
@@ -70,6 +72,11 @@ class Machine {
   uint16_t Read16(uint32_t linear);
   void Write16(uint32_t linear, uint16_t value);
   uint8_t* Ram() { return ram_.data(); }
+  // The bytes [linear, linear + count) when they are all plain memory below the video window, where an
+  // access has no side effect and no cost, so a block can be moved in one piece; otherwise nullptr.
+  uint8_t* PlainRam(uint32_t linear, uint32_t count) {
+    return linear + count <= kVideoWindowStart ? ram_.data() + linear : nullptr;
+  }
   // Reads without side effects or cost, for reports and tests.
   uint8_t InspectByte(uint32_t linear) const;
   uint16_t InspectWord(uint32_t linear) const;

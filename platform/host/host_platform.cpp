@@ -52,9 +52,21 @@ void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   m.Write16(Linear(segment, offset), value);
 }
 
+namespace {
+// Plain memory in one piece when the block neither wraps its segment nor reaches the video window.
+uint8_t* PlainBlock(machine::Machine& m, FarPtr at, uint16_t count) {
+  if (static_cast<uint32_t>(at.offset) + count > 0x10000) return nullptr;
+  return m.PlainRam(Linear(at.segment, at.offset), count);
+}
+}  // namespace
+
 void CopyFromFar(void* destination, FarPtr source, uint16_t count) {
   machine::Machine& m = M();
   auto* out = static_cast<uint8_t*>(destination);
+  if (const uint8_t* plain = PlainBlock(m, source, count)) {
+    std::memcpy(out, plain, count);
+    return;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     out[i] = m.Read8(Linear(source.segment, static_cast<uint16_t>(source.offset + i)));
   }
@@ -63,6 +75,10 @@ void CopyFromFar(void* destination, FarPtr source, uint16_t count) {
 void CopyToFar(FarPtr destination, const void* source, uint16_t count) {
   machine::Machine& m = M();
   const auto* in = static_cast<const uint8_t*>(source);
+  if (uint8_t* plain = PlainBlock(m, destination, count)) {
+    std::memcpy(plain, in, count);
+    return;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     m.Write8(Linear(destination.segment, static_cast<uint16_t>(destination.offset + i)), in[i]);
   }
@@ -70,6 +86,10 @@ void CopyToFar(FarPtr destination, const void* source, uint16_t count) {
 
 void FillFar(FarPtr destination, uint8_t value, uint16_t count) {
   machine::Machine& m = M();
+  if (uint8_t* plain = PlainBlock(m, destination, count)) {
+    std::memset(plain, value, count);
+    return;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     m.Write8(Linear(destination.segment, static_cast<uint16_t>(destination.offset + i)), value);
   }
