@@ -26,6 +26,7 @@
 namespace {
 
 constexpr uint8_t kVga = 19;
+constexpr uint8_t kCga = 6;
 
 struct BenchPicture {
   std::string name;
@@ -73,8 +74,9 @@ std::string OurPath(const testing_support::IlbmHeader& header) {
   return "planar " + std::to_string(header.planes) + " planes";
 }
 
-// FindEntry and LoadIlbm on VGA into the arena, through the scrambled archive of the sample issue.
-void BM_PictureOurs(benchmark::State& state, const BenchPicture& picture) {
+// FindEntry and LoadIlbm into the arena, through the scrambled archive of the sample issue: on VGA (the
+// colour paths, compared with the other decoders) or on CGA, where every picture is dithered to one bit.
+void BM_PictureOurs(benchmark::State& state, const BenchPicture& picture, uint8_t adapter) {
   machine::MachineConfig config;
   config.program_path = BL8_SAMPLE_ISSUE;
   testing_support::VirtualPc vpc(config);
@@ -84,7 +86,7 @@ void BM_PictureOurs(benchmark::State& state, const BenchPicture& picture) {
     state.SkipWithError("the sample issue did not open");
     return;
   }
-  AdapterKind = kVga;
+  AdapterKind = adapter;
   const LoopTimer timer;
   for (auto _ : state) {
     LoadPurpose = Purpose::Picture;
@@ -96,8 +98,12 @@ void BM_PictureOurs(benchmark::State& state, const BenchPicture& picture) {
     CloseEntry();
     ReleaseBlock(PageImage);
   }
-  OurSeconds()[picture.name] = timer.SecondsPer(state);
   SetThroughput(state, picture);
+  if (adapter != kVga) {
+    state.SetLabel("dithered to 1 bit on CGA");
+    return;
+  }
+  OurSeconds()[picture.name] = timer.SecondsPer(state);
   state.SetLabel(OurPath(picture.header));
 }
 
@@ -176,7 +182,9 @@ bool RegisterPictureBenchmarks() {
   const std::optional<std::string> ilbmtoppm = testing_support::FindProgram("ilbmtoppm");
   const std::optional<std::string> true_program = testing_support::FindProgram("true");
   for (const BenchPicture& picture : pictures) {
-    benchmark::RegisterBenchmark(("Picture/Ours/" + picture.name).c_str(), BM_PictureOurs, picture)->UseRealTime();
+    benchmark::RegisterBenchmark(("Picture/Ours/" + picture.name).c_str(), BM_PictureOurs, picture, kVga)->UseRealTime();
+    benchmark::RegisterBenchmark(("Picture/OursOnCga/" + picture.name).c_str(), BM_PictureOurs, picture, kCga)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("Picture/SdlImage/" + picture.name).c_str(), BM_PictureSdlImage, picture)
         ->UseRealTime();
     if (ilbmtoppm) {

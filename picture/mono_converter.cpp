@@ -118,14 +118,16 @@ void DoubleRow() {
 
 void DitherRow() {
   const uint8_t planes = BitmapHeader.planes;
-  // Eight source pixels at a time: their colour indices gathered from the planes, then their ranks.
+  // Eight source pixels at a time: their colour indices gathered from one byte of each plane, then
+  // their ranks.
   const uint16_t source_bytes = DoubleWidth ? kMonoLineBytes / 2 : kMonoLineBytes;
   for (uint16_t j = 0; j < source_bytes; ++j) {
+    uint8_t plane_bytes[kMaxPlanes];
+    for (uint8_t k = 0; k < planes; ++k) plane_bytes[k] = RowBuffer[k * kSlotBytes + j];
     for (uint8_t bit = 0; bit < 8; ++bit) {
+      const uint8_t shift = static_cast<uint8_t>(7 - bit);
       uint8_t colour = 0;
-      for (uint8_t k = 0; k < planes; ++k) {
-        if (RowBuffer[k * kSlotBytes + j] & (0x80 >> bit)) colour = static_cast<uint8_t>(colour | (1 << k));
-      }
+      for (uint8_t k = 0; k < planes; ++k) colour = static_cast<uint8_t>(colour | (((plane_bytes[k] >> shift) & 1) << k));
       const uint8_t rank = ColourRank[colour];
       const uint16_t s = static_cast<uint16_t>(8 * j + bit);
       if (DoubleWidth) {
@@ -136,19 +138,22 @@ void DitherRow() {
       }
     }
   }
+  // This line's pattern row of every rank, so each output bit is one lookup and one bit test.
+  const uint16_t count = Palette.colour_count > kMaxColours ? kMaxColours : Palette.colour_count;
+  uint8_t rank_rows[kMaxColours][kPatternBytes];
+  for (uint16_t rank = 0; rank < count; ++rank) {
+    const PatternBlock& block = PatternBlocks[rank];
+    for (uint8_t i = 0; i < kPatternBytes; ++i) rank_rows[rank][i] = DitherLevels[block.level][block.row][i];
+  }
   // The pattern's columns restart at the left edge of every output line, not at the picture's.
   uint8_t column = 0;
   for (uint16_t i = 0; i < kMonoLineBytes; ++i) {
+    const uint8_t* ranks = RankRow + 8 * i;
     uint8_t out = 0;
-    for (uint8_t bit = 0; bit < 8; ++bit) {
-      const PatternBlock& block = PatternBlocks[RankRow[8 * i + bit]];
-      const uint8_t pattern = DitherLevels[block.level][block.row][column];
-      out = static_cast<uint8_t>(out | (pattern & (0x80 >> bit)));
-    }
+    for (uint8_t bit = 0; bit < 8; ++bit) out = static_cast<uint8_t>(out | (rank_rows[ranks[bit]][column] & (0x80 >> bit)));
     RowBuffer[i] = out;
     column = static_cast<uint8_t>(column == kPatternBytes - 1 ? 0 : column + 1);
   }
-  const uint16_t count = Palette.colour_count > kMaxColours ? kMaxColours : Palette.colour_count;
   for (uint16_t rank = 0; rank < count; ++rank) {
     PatternBlocks[rank].row = static_cast<uint8_t>(PatternBlocks[rank].row == kPatternRows - 1 ? 0
                                                                                                  : PatternBlocks[rank].row + 1);
