@@ -71,11 +71,10 @@ void Recorder::FlushMove() {
 void Recorder::Event(uint64_t frame, const InputEvent& event) {
   switch (event.kind) {
     case InputEvent::Kind::kKeyByte:
-      if (event.byte == 0xE0) {
-        // The language sends a key's make code + 0x80 for "key up", which makes 0x60 the one way to
-        // write the prefix byte itself.
-        Line(frame, "key up 0x60  # the 0xe0 prefix");
-      } else if ((event.byte & 0x7F) == 0) {
+      if (event.byte == 0xE0 || event.byte == 0x80) {
+        // No key's break code: the 0xE0 prefix (or a stray 0x80) is sent as the byte it is.
+        Line(frame, "key down " + Hex(event.byte));
+      } else if (event.byte == 0) {
         Line(frame, "# byte " + Hex(event.byte) + " cannot be written as a script command");
       } else if (event.byte & 0x80) {
         Line(frame, "key up " + KeyNameOf(static_cast<uint8_t>(event.byte & 0x7F)));

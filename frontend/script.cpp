@@ -44,12 +44,15 @@ bool ValidShotName(const std::string& name) {
 
 }  // namespace
 
+// A byte from 0x80 up (the 0xE0 prefix, say) is no make code, so it has no break code to send.
+constexpr char kRawByteOnlyDown[] = "key up and tap take a make code below 0x80; 'key down 0xNN' sends any other byte as it is";
+
 uint8_t ScanCodeOfKey(const std::string& name) {
   for (const KeyName& k : kKeyNames) {
     if (name == k.name) return k.make_code;
   }
   int64_t code = 0;
-  if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X') && ParseInt(name, 1, 0x7F, code)) {
+  if (name.size() > 2 && name[0] == '0' && (name[1] == 'x' || name[1] == 'X') && ParseInt(name, 1, 0xFF, code)) {
     return static_cast<uint8_t>(code);
   }
   return 0;
@@ -82,10 +85,12 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
       c.kind = w[1] == "down" ? ScriptCommand::Kind::kKeyDown : ScriptCommand::Kind::kKeyUp;
       c.scan_code = ScanCodeOfKey(w[2]);
       if (!c.scan_code) return where("unknown key '" + w[2] + "'");
+      if (c.kind == ScriptCommand::Kind::kKeyUp && (c.scan_code & 0x80)) return where(kRawByteOnlyDown);
     } else if (w[0] == "tap" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::kTap;
       c.scan_code = ScanCodeOfKey(w[1]);
       if (!c.scan_code) return where("unknown key '" + w[1] + "'");
+      if (c.scan_code & 0x80) return where(kRawByteOnlyDown);
     } else if (w[0] == "mouse" && w.size() == 4 && w[1] == "move") {
       int64_t dy = 0;
       if (!ParseInt(w[2], -32768, 32767, n) || !ParseInt(w[3], -32768, 32767, dy)) {

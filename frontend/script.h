@@ -13,7 +13,8 @@ struct ScriptCommand {
   Kind kind;
   int line = 0;
   uint32_t frames = 0;   // wait
-  uint8_t scan_code = 0; // key down/up, tap: the make code (0x80 added for the break)
+  uint8_t scan_code = 0; // key down/up, tap: the make code (0x80 added for the break); key down also
+                         // sends a byte from 0x80 up as it is
   int dx = 0, dy = 0;    // mouse move, in mickeys
   std::string name;      // shot
 };
@@ -29,7 +30,7 @@ struct ScriptError {
 std::variant<Script, ScriptError> ParseScript(const std::string& text, const std::string& file_name);
 std::variant<Script, ScriptError> LoadScript(const std::string& path);
 
-// Scan code set 1 make code of a key name of the script language, or 0 when unknown.
+// Scan code set 1 make code of a key name of the script language, or the byte 0xNN names; 0 when unknown.
 uint8_t ScanCodeOfKey(const std::string& name);
 
 }  // namespace frontend

@@ -305,10 +305,10 @@ TEST(Recorder, WritesEventsWithTheWaitsBetweenTheirFrames) {
             "wait 1\n"
             "key up esc\n"
             "wait 6\n"
-            "key up 0x60  # the 0xe0 prefix\n"
+            "key down 0xe0\n"
             "key down right\n"
             "wait 1\n"
-            "key up 0x60  # the 0xe0 prefix\n"
+            "key down 0xe0\n"
             "key up right\n"
             "key down alt\n"
             "key down ctrl\n"
@@ -361,11 +361,30 @@ TEST(Recorder, WritesAPlayedScriptsCommandsButNotItsShots) {
             "mouse move 2 2\nwait 2\ntap esc\nkey down 0x1e\nwait 1\nkey up ctrl\nmouse down\nmouse up\nwait 1\n");
 }
 
+TEST(Script, RawBytesFrom0x80AreSentOnlyByKeyDown) {
+  const struct {
+    const char* line;
+    int byte;  // the byte key down sends; -1 for a refused line
+  } cases[] = {
+      {"key down 0xe0", 0xE0}, {"key down 0x80", 0x80}, {"key down 0xff", 0xFF}, {"key down 0x1e", 0x1E},
+      {"key up 0xe0", -1},     {"tap 0xe0", -1},        {"key down 0x100", -1},  {"key down 0x00", -1},
+  };
+  for (const auto& c : cases) {
+    auto parsed = frontend::ParseScript(std::string(c.line) + "\n", "s.txt");
+    if (c.byte < 0) {
+      ASSERT_TRUE(std::holds_alternative<frontend::ScriptError>(parsed)) << c.line;
+      EXPECT_EQ(std::get<frontend::ScriptError>(parsed).message.rfind("s.txt:1: ", 0), 0u) << c.line;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<frontend::Script>(parsed)) << c.line;
+    EXPECT_EQ(std::get<frontend::Script>(parsed).commands.at(0).scan_code, c.byte) << c.line;
+  }
+}
+
 TEST(Recorder, EveryKeyByteReadsBackAsTheSameByte) {
-  // The script language sends a make code for "key down" and make + 0x80 for "key up"; whatever the
-  // recorder writes must come back as the byte it saw, the 0xE0 prefix included.
+  // The script language sends a make code (or a raw byte from 0x80 up) for "key down" and make + 0x80 for
+  // "key up"; whatever the recorder writes must come back as the byte it saw, the 0xE0 prefix included.
   for (int byte = 1; byte < 0x100; ++byte) {
-    if (byte == 0x80) continue;  // a make code of 0 does not exist
     Recorder r;
     r.Event(1, KeyByte(static_cast<uint8_t>(byte)));
     auto parsed = frontend::ParseScript(r.Text(), "r.txt");
