@@ -33,24 +33,11 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing_support::ProcessResult;
 using testing_support::ReadFile;
+using testing_support::RunBlpack;
+using testing_support::WriteBytes;
 
-ProcessResult Blpack(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{BLPACK_BINARY};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return testing_support::RunProcess(command);
-}
-
-std::string TestFolder() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("convert-") + info->test_suite_name() + "-" + info->name();
-  std::replace(name.begin(), name.end(), '/', '-');
-  return testing_support::FreshDirectory(name);
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+// A fresh folder named after the running test.
+std::string TestFolder() { return testing_support::FreshDirectory("convert-" + testing_support::CurrentTestName()); }
 
 // ---------------------------------------------------------------------------------------------------------
 // Pictures on the test's side: PNG writing, an ILBM decoder of our own, and netpbm's.
@@ -268,7 +255,7 @@ TEST(BlpackSheet, WritesTheOneBitSheetNetpbmReadsBack) {
   const fs::path root = TestFolder();
   const Picture source = IconSheetPattern();
   WritePng(root / "icons.png", source);
-  const ProcessResult r = Blpack({"sheet", root / "icons.png", "-o", root / "BL-ICON.LBM"});
+  const ProcessResult r = RunBlpack({"sheet", root / "icons.png", "-o", root / "BL-ICON.LBM"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.err, "");
 
@@ -311,7 +298,7 @@ std::vector<std::string> GlyphArt(const std::vector<uint8_t>& sheet, int code) {
 TEST(BlpackFont, SampleFontSheetIsWhatNetpbmReadsBack) {
   REQUIRE_ILBMTOPPM(ilbmtoppm);
   const fs::path root = TestFolder();
-  const ProcessResult r = Blpack({"font", kSampleFont, "-o", root / "BL-FONT.LBM"});
+  const ProcessResult r = RunBlpack({"font", kSampleFont, "-o", root / "BL-FONT.LBM"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
   const std::vector<uint8_t> sheet =
@@ -484,7 +471,7 @@ TEST_P(BlpackIlbmExact, PicturesWithFewEnoughColoursKeepEveryPixel) {
   const Picture source = Patterned(c.width, c.height, c.colours, c.planes);
   WritePng(root / "in.png", source);
   const ProcessResult r =
-      Blpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", std::to_string(c.planes)});
+      RunBlpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", std::to_string(c.planes)});
   ASSERT_EQ(r.exit_code, 0) << r.err;
 
   const DecodedIlbm d = DecodeIlbm(ReadFile(root / "OUT.LBM"));
@@ -551,7 +538,7 @@ TEST(BlpackIlbm, PalettePngsKeepTheirColours) {
       << image.message;
   ASSERT_EQ(ReadFile(root / "in.png").substr(25, 1), "\x03") << "colour type: a palette PNG";
 
-  const ProcessResult r = Blpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", "4"});
+  const ProcessResult r = RunBlpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", "4"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(Ilbmtoppm(*ilbmtoppm, root / "OUT.LBM"), source);
 }
@@ -571,7 +558,7 @@ TEST(BlpackIlbm, TransparentPixelsBecomeBlack) {
                                              static_cast<uint8_t>((50 * a + 127) / 255)});
   }
   WritePng(root / "in.png", source, &alpha);
-  const ProcessResult r = Blpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", "2"});
+  const ProcessResult r = RunBlpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", "2"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(Ilbmtoppm(*ilbmtoppm, root / "OUT.LBM"), expected);
 }
@@ -591,7 +578,7 @@ TEST(BlpackIlbm, ManyColoursAreReducedToWhatThePlanesHold) {
   for (const uint8_t planes : {1, 3, 5}) {
     SCOPED_TRACE(planes);
     const ProcessResult r =
-        Blpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", std::to_string(planes)});
+        RunBlpack({"ilbm", root / "in.png", "-o", root / "OUT.LBM", "--planes", std::to_string(planes)});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const DecodedIlbm d = DecodeIlbm(ReadFile(root / "OUT.LBM"));
     EXPECT_EQ(d.planes, planes);
@@ -778,7 +765,7 @@ class BlpackConvertRefusal : public ::testing::TestWithParam<Refusal> {};
 TEST_P(BlpackConvertRefusal, NamesTheFileAndWritesNothing) {
   const fs::path root = TestFolder();
   fs::create_directories(root / "out");
-  const ProcessResult r = Blpack(GetParam().arrange(root));
+  const ProcessResult r = RunBlpack(GetParam().arrange(root));
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err.rfind("blpack: " + (root / GetParam().offender).string() + ": ", 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -790,7 +777,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlpackConvertRefusal, ::testing::ValuesIn(kRefus
                          [](const auto& test_case) { return std::string(test_case.param.label); });
 
 TEST(BlpackConvertCommandLine, HelpNamesTheConvertersAndMisuseIsAUsageError) {
-  ProcessResult r = Blpack({"--help"});
+  ProcessResult r = RunBlpack({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   for (const char* synopsis : {"blpack font FONT.bdf -o FILE", "blpack sheet ICONS.png -o FILE",
                                "blpack ilbm PICTURE.png -o FILE --planes 1..5"}) {
@@ -808,7 +795,7 @@ TEST(BlpackConvertCommandLine, HelpNamesTheConvertersAndMisuseIsAUsageError) {
       {"ilbm", "a.png", "--planes", "2"},
   };
   for (const std::vector<std::string>& arguments : misuses) {
-    r = Blpack(arguments);
+    r = RunBlpack(arguments);
     EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(arguments);
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
   }

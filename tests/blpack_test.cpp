@@ -21,25 +21,11 @@ namespace fs = std::filesystem;
 using namespace std::string_literals;
 using testing_support::ProcessResult;
 using testing_support::ReadFile;
-
-ProcessResult Blpack(const std::vector<std::string>& arguments) {
-  std::vector<std::string> command{BLPACK_BINARY};
-  command.insert(command.end(), arguments.begin(), arguments.end());
-  return testing_support::RunProcess(command);
-}
+using testing_support::RunBlpack;
+using testing_support::WriteBytes;
 
 // A fresh folder named after the running test.
-std::string TestFolder() {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("blpack-") + info->test_suite_name() + "-" + info->name();
-  std::replace(name.begin(), name.end(), '/', '-');
-  return testing_support::FreshDirectory(name);
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+std::string TestFolder() { return testing_support::FreshDirectory("blpack-" + testing_support::CurrentTestName()); }
 
 // Every regular file of a folder, by name.
 std::map<std::string, std::string> FolderContents(const fs::path& folder) {
@@ -68,7 +54,7 @@ std::string BuildTinyIssue(const fs::path& root) {
   WriteBytes(root / "in" / "a.txt", "Hi");
   WriteBytes(root / "in" / "z.bin", "\x00\xB8\xFF"s);
   const std::string issue = root / "tiny.exe";
-  const ProcessResult r = Blpack({"build", root / "in", "-o", issue, "--front", root / "bl8.exe"});
+  const ProcessResult r = RunBlpack({"build", root / "in", "-o", issue, "--front", root / "bl8.exe"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return issue;
 }
@@ -91,7 +77,7 @@ TEST(BlpackBuild, TinyIssueHasExactlyTheExpectedBytes) {
 
 TEST(BlpackList, ShowsEveryRecordAndMarksTheFront) {
   const fs::path root = TestFolder();
-  const ProcessResult r = Blpack({"list", BuildTinyIssue(root)});
+  const ProcessResult r = RunBlpack({"list", BuildTinyIssue(root)});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out,
             "NAME                           POSITION   SIZE\n"
@@ -138,24 +124,24 @@ TEST_P(BlpackRoundTrip, ExtractGivesBackTheFolderAndRebuildsTheSameIssue) {
 
   std::vector<std::string> build{"build", root / "in", "-o", root / "issue.exe"};
   build.insert(build.end(), front_option.begin(), front_option.end());
-  ProcessResult r = Blpack(build);
+  ProcessResult r = RunBlpack(build);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   const std::string issue = ReadFile(root / "issue.exe");
   EXPECT_EQ(issue.substr(0, front_bytes.size()), front_bytes) << "the front must stay runnable";
 
-  r = Blpack({"list", root / "issue.exe"});
+  r = RunBlpack({"list", root / "issue.exe"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.find("front program") != std::string::npos, GetParam() == Front::kSmallInsideFolder)
       << r.out;
 
-  r = Blpack({"extract", root / "issue.exe", root / "out" / "new"});
+  r = RunBlpack({"extract", root / "issue.exe", root / "out" / "new"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(FolderContents(root / "out" / "new"), expected);
 
   if (GetParam() == Front::kSmallInsideFolder) front_option[1] = root / "out" / "new" / "BL8.EXE";
   build = {"build", root / "out" / "new", "-o", root / "again.exe"};
   build.insert(build.end(), front_option.begin(), front_option.end());
-  r = Blpack(build);
+  r = RunBlpack(build);
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(ReadFile(root / "again.exe") == issue);
 }
@@ -178,7 +164,7 @@ TEST(BlpackBuild, DirectoryOfExactly65516BytesIsAccepted) {
   const fs::path root = TestFolder();
   MakeLongNamedFiles(root / "in", 1819);               // 1819 * 36 bytes
   WriteBytes(root / "in" / std::string(23, 'Z'), "");  // + 32 bytes = 65516
-  const ProcessResult r = Blpack({"build", root / "in", "-o", root / "issue.exe"});
+  const ProcessResult r = RunBlpack({"build", root / "in", "-o", root / "issue.exe"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(fs::file_size(root / "issue.exe"), 65516u + 6u);
 }
@@ -300,7 +286,7 @@ TEST_P(BlpackRefusal, NamesTheFileAndWritesNothing) {
   const std::vector<std::string> extra = GetParam().arrange(root);
   arguments.insert(arguments.end(), extra.begin(), extra.end());
 
-  const ProcessResult r = Blpack(arguments);
+  const ProcessResult r = RunBlpack(arguments);
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.err.rfind("blpack: ", 0), 0u) << r.err;
   EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
@@ -384,7 +370,7 @@ TEST_P(BlpackDamagedIssue, ListAndExtractReportTheFault) {
   WriteBytes(issue, GetParam().damage(kTinyIssueBytes));
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"list", issue}, std::vector<std::string>{"extract", issue, root / "out"}}) {
-    const ProcessResult r = Blpack(command);
+    const ProcessResult r = RunBlpack(command);
     EXPECT_EQ(r.exit_code, 1) << command[0];
     EXPECT_EQ(r.err.rfind("blpack: " + issue.string() + ": ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find(GetParam().reason), std::string::npos) << r.err;
@@ -426,9 +412,9 @@ TEST(BlpackExtract, RefusesNamesUnsafeOnTheHostAndWritesNothing) {
     SCOPED_TRACE(blpack::Printable(name));
     const fs::path issue = root / "hostile.exe";
     WriteBytes(issue, testing_support::BuildArchiveImage({{"FINE.TXT", "ok"}, {name, "evil"}}));
-    ProcessResult r = Blpack({"list", issue});
+    ProcessResult r = RunBlpack({"list", issue});
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    r = Blpack({"extract", issue, root / "out"});
+    r = RunBlpack({"extract", issue, root / "out"});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.err.find("nothing extracted"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(root / "out"));
@@ -440,7 +426,7 @@ TEST(BlpackExtract, RefusesTwoRecordsOfOneName) {
   const fs::path root = TestFolder();
   const fs::path issue = root / "twice.exe";
   WriteBytes(issue, testing_support::BuildArchiveImage({{"SAME.TXT", "first"}, {"SAME.TXT", "second"}}));
-  const ProcessResult r = Blpack({"extract", issue, root / "out"});
+  const ProcessResult r = RunBlpack({"extract", issue, root / "out"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_NE(r.err.find("SAME.TXT: the name appears twice"), std::string::npos) << r.err;
 }
@@ -451,7 +437,7 @@ TEST(BlpackExtract, ReplacesALinkInsteadOfWritingThroughIt) {
   fs::create_directories(root / "out");
   fs::create_symlink(root / "outside.txt", root / "out" / "A.TXT");
   WriteBytes(root / "issue.exe", testing_support::BuildArchiveImage({{"A.TXT", "new"}}));
-  const ProcessResult r = Blpack({"extract", root / "issue.exe", root / "out"});
+  const ProcessResult r = RunBlpack({"extract", root / "issue.exe", root / "out"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(ReadFile(root / "outside.txt"), "untouched");
   EXPECT_FALSE(fs::is_symlink(root / "out" / "A.TXT"));
@@ -459,7 +445,7 @@ TEST(BlpackExtract, ReplacesALinkInsteadOfWritingThroughIt) {
 }
 
 TEST(BlpackCommandLine, HelpSucceedsAndEveryMisuseIsAUsageError) {
-  ProcessResult r = Blpack({"--help"});
+  ProcessResult r = RunBlpack({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   for (const char* command :
        {"blpack build DIR -o FILE [--front FILE]", "blpack list FILE", "blpack extract FILE DIR"}) {
@@ -477,7 +463,7 @@ TEST(BlpackCommandLine, HelpSucceedsAndEveryMisuseIsAUsageError) {
       {"extract", "a"},
   };
   for (const std::vector<std::string>& arguments : misuses) {
-    r = Blpack(arguments);
+    r = RunBlpack(arguments);
     EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(arguments);
     EXPECT_EQ(r.err.rfind("blpack: ", 0), 0u) << r.err;
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;

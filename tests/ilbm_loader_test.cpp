@@ -8,7 +8,7 @@
 #include "picture/mono_converter.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/ilbm_writer.h"
-#include "tests/support/virtual_pc.h"
+#include "tests/support/picture_run.h"
 
 namespace {
 
@@ -18,13 +18,7 @@ using testing_support::IlbmForm;
 using testing_support::ImageEntry;
 using testing_support::PackByteRun1;
 using testing_support::RawChunk;
-using testing_support::VirtualPc;
-
-// Issue files are named after the running test: ctest runs tests side by side in one directory.
-std::string TestFile(const std::string& stem) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(info->test_suite_name()) + "." + info->name() + "." + stem;
-}
+using testing_support::PictureRun;
 
 constexpr uint8_t kCga = 6;
 constexpr uint8_t kEga = 16;
@@ -57,40 +51,17 @@ std::string PackedRows(int rows, int row_bytes) {
 // Each case is the last entry of its own issue file, so a read that runs on past it meets the file's end.
 class IlbmTest : public ::testing::Test {
  protected:
-  void Open(const std::vector<ImageEntry>& entries) {
-    machine::MachineConfig config;
-    config.program_path = testing_support::WriteTempFile(
-        TestFile(std::to_string(++files_) + ".exe"), testing_support::BuildArchiveImageEndingWith(entries));
-    vpc_ = std::make_unique<VirtualPc>(config);
-    vpc_->Run([] {
-      ASSERT_TRUE(SetUpArena().ok());
-      ASSERT_TRUE(OpenArchive().ok());
-    });
-  }
+  void Open(const std::vector<ImageEntry>& entries) { run_ = std::make_unique<PictureRun>(entries); }
 
   // The load's code, 0 for success.
-  ErrorCode LoadPicture(const std::string& name, uint8_t adapter = kVga) {
-    AdapterKind = adapter;
-    LoadPurpose = Purpose::Picture;
-    uint16_t size = 0;
-    if (FindEntry(name.c_str(), size).failed) return 1000;
-    const Status s = LoadIlbm();
-    return s.failed ? s.code : 0;
-  }
+  ErrorCode LoadPicture(const std::string& name, uint8_t adapter = kVga) { return run_->Load(name, adapter); }
 
   ErrorCode LoadOne(const std::string& bytes, Purpose purpose, uint8_t adapter) {
     Open({{"P.LBM", bytes}});
-    if (purpose == Purpose::Picture) return LoadPicture("P.LBM", adapter);
-    AdapterKind = adapter;
-    LoadPurpose = purpose;
-    uint16_t size = 0;
-    EXPECT_TRUE(FindEntry("P.LBM", size).ok());
-    const Status s = LoadIlbm();
-    return s.failed ? s.code : 0;
+    return run_->Load("P.LBM", adapter, purpose);
   }
 
-  std::unique_ptr<VirtualPc> vpc_;
-  int files_ = 0;
+  std::unique_ptr<PictureRun> run_;
 };
 
 TEST_F(IlbmTest, StructureCodes) {

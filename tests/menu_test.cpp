@@ -21,10 +21,7 @@ using testing_support::ImageEntry;
 using testing_support::VirtualPc;
 
 // Issue files are named after the running test: ctest runs tests side by side in one directory.
-std::string TestFile(const std::string& stem) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  return std::string(info->test_suite_name()) + "." + info->name() + "." + stem;
-}
+std::string TestFile(const std::string& stem) { return testing_support::CurrentTestName() + "." + stem; }
 
 // A string literal with its NUL bytes.
 template <size_t N>

@@ -19,9 +19,9 @@
 #include "tests/support/archive_image.h"
 #include "tests/support/ilbm_chunks.h"
 #include "tests/support/issue_pictures.h"
+#include "tests/support/picture_run.h"
 #include "tests/support/ppm_file.h"
 #include "tests/support/process.h"
-#include "tests/support/virtual_pc.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ namespace fs = std::filesystem;
 using testing_support::IlbmHeader;
 using testing_support::RgbPicture;
 using testing_support::Rgb8;
+using testing_support::WriteBytes;
 
 constexpr uint8_t kVga = 19;
-constexpr uint16_t kParagraphBytes = 16;
 // Pictures wider than this get 80-byte plane rows, the others 40.
 constexpr uint16_t kNarrowWidth = 320;
 
@@ -42,49 +42,25 @@ constexpr uint16_t kNarrowWidth = 320;
 
 // Files are named after the running test: ctest runs tests side by side.
 fs::path TestFile(const std::string& stem) {
-  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const fs::path dir = fs::temp_directory_path() / "bl8-tests" / "crosscheck";
   fs::create_directories(dir);
-  return dir / (std::string(info->test_suite_name()) + "." + info->name() + "." + stem);
+  return dir / (testing_support::CurrentTestName() + "." + stem);
 }
 
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The colour indices our loader left in the picture's block: one per pixel, rows top to bottom.
+// The colour indices our loader left in the picture's block: one per pixel, rows top to bottom, for the
+// part of the picture the image holds.
 struct IndexImage {
   uint32_t width = 0;
   uint32_t height = 0;
   std::vector<uint8_t> indices;
 };
 
-// The part of the picture the loaded image holds, read from the block PageImage designates: 2 to 4 planes
-// as lines of four plane rows, 5 planes as 200 lines of 320 bytes.
-IndexImage ReadLoadedImage(const machine::Machine& pc, const IlbmHeader& header) {
-  const uint32_t base = uint32_t{PageImage} * kParagraphBytes;
+IndexImage ReadLoadedImage(const testing_support::PictureRun& run, const IlbmHeader& header) {
   IndexImage image;
-  if (header.planes == kMaxPlanes) {
-    image.width = std::min<uint32_t>(header.width, kChunkyWidth);
-    image.height = std::min<uint32_t>(header.height, kChunkyLines);
-    for (uint32_t y = 0; y < image.height; ++y) {
-      for (uint32_t x = 0; x < image.width; ++x) image.indices.push_back(pc.InspectByte(base + y * kChunkyWidth + x));
-    }
-    return image;
-  }
-  const uint32_t row_bytes = header.width > kNarrowWidth ? 80 : 40;
-  image.width = std::min<uint32_t>(header.width, row_bytes * 8);
-  image.height = header.height;
-  for (uint32_t y = 0; y < image.height; ++y) {
-    for (uint32_t x = 0; x < image.width; ++x) {
-      uint8_t index = 0;
-      for (uint32_t k = 0; k < header.planes; ++k) {
-        const uint8_t byte = pc.InspectByte(base + (4 * y + k) * row_bytes + x / 8);
-        if (byte >> (7 - x % 8) & 1) index = static_cast<uint8_t>(index | 1 << k);
-      }
-      image.indices.push_back(index);
-    }
-  }
+  const bool chunky = header.planes == kMaxPlanes;
+  image.width = std::min<uint32_t>(header.width, chunky ? kChunkyWidth : ColourRowBytes * 8u);
+  image.height = chunky ? std::min<uint32_t>(header.height, kChunkyLines) : header.height;
+  image.indices = run.ColourIndices(image.width, image.height);
   return image;
 }
 
@@ -134,23 +110,12 @@ void CrossCheck(const std::string& issue, const std::string& name, const std::st
   EXPECT_EQ(theirs->width, header->width);
   EXPECT_EQ(theirs->height, header->height);
 
-  machine::MachineConfig config;
-  config.program_path = issue;
-  testing_support::VirtualPc vpc(config);
-  Status loaded = Status::Fail(1000);
-  vpc.Run([&] {
-    if (SetUpArena().failed || OpenArchive().failed) return;
-    AdapterKind = kVga;
-    LoadPurpose = Purpose::Picture;
-    uint16_t size = 0;
-    if (FindEntry(name.c_str(), size).failed) return;
-    loaded = LoadIlbm();
-  });
-  ASSERT_TRUE(loaded.ok()) << "LoadIlbm: " << loaded.code;
+  testing_support::PictureRun run(testing_support::IssuePath{issue});
+  ASSERT_EQ(run.Load(name, kVga), 0) << "LoadIlbm";
   if (header->planes < kMaxPlanes) {
     EXPECT_EQ(ColourRowBytes, header->width > kNarrowWidth ? 80 : 40);
   }
-  EXPECT_EQ(FirstDifference(ReadLoadedImage(vpc.pc(), *header), header->cmap, *theirs), "");
+  EXPECT_EQ(FirstDifference(ReadLoadedImage(run, *header), header->cmap, *theirs), "");
 
   // What the DAC gets: the CMAP's colours at 6 bits.
   const size_t dac_colours = std::min<size_t>(header->cmap.size(), header->planes == kMaxPlanes ? 32 : 16);

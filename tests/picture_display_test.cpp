@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "display/adapter.h"
 #include "display/hercules.h"
 #include "machine/ega_card.h"
@@ -35,16 +37,6 @@ PictureSpec Pattern(uint16_t width, uint16_t height, uint8_t planes) {
   return picture;
 }
 
-// The colour index of pixel x of line y of a planar image.
-int PlanarIndex(const std::string& image, int x, int y, int row_bytes) {
-  int index = 0;
-  for (int k = 0; k < 4; ++k) {
-    const uint8_t byte = static_cast<uint8_t>(image[static_cast<size_t>((4 * y + k) * row_bytes + x / 8)]);
-    if (byte & (0x80 >> (x % 8))) index |= 1 << k;
-  }
-  return index;
-}
-
 TEST(ColourLoaderTest, PlanarImageHoldsEveryPixel) {
   const struct {
     const char* what;
@@ -71,16 +63,17 @@ TEST(ColourLoaderTest, PlanarImageHoldsEveryPixel) {
     EXPECT_EQ(ColourRowBytes, c.row_bytes);
     EXPECT_EQ(PageImage, first);
     EXPECT_EQ(run.ArenaNextParagraph(), first + c.height * 4 * c.row_bytes / 16);
-    const std::string image = run.Image(static_cast<size_t>(c.height) * 4 * c.row_bytes);
-    int wrong = 0;
-    for (int y = 0; y < c.height && wrong < 5; ++y) {
+    const std::vector<uint8_t> got = run.ColourIndices(static_cast<uint32_t>(c.row_bytes * 8), c.height);
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < c.height; ++y) {
       for (int x = 0; x < c.row_bytes * 8; ++x) {
-        const int expected = x < c.width ? picture.indices[static_cast<size_t>(y) * c.width + x] : 0;
-        if (PlanarIndex(image, x, y, c.row_bytes) != expected && ++wrong < 5) {
-          ADD_FAILURE() << "pixel " << x << "," << y;
-        }
+        expected.push_back(x < c.width ? picture.indices[static_cast<size_t>(y) * c.width + x] : 0);
       }
     }
+    ASSERT_EQ(got.size(), expected.size());
+    const size_t first_wrong = static_cast<size_t>(std::mismatch(got.begin(), got.end(), expected.begin()).first - got.begin());
+    EXPECT_EQ(first_wrong, got.size()) << "first wrong pixel " << first_wrong % (c.row_bytes * 8) << ","
+                                       << first_wrong / (c.row_bytes * 8);
   }
 }
 

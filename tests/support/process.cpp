@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 
 extern char** environ;
@@ -20,6 +21,25 @@ std::string ReadFile(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  if (!parent.empty()) std::filesystem::create_directories(parent);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string CurrentTestName() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-a-test";
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name;
+}
+
+ProcessResult RunBlpack(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command{BLPACK_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return RunProcess(command);
 }
 
 std::string FreshDirectory(const std::string& name) {

@@ -20,6 +20,13 @@ int RunProcessDiscardingOutput(const std::vector<std::string>& arguments);
 // Where a program of that name lies on PATH, for outside tools a test may run; nothing when it is absent.
 std::optional<std::string> FindProgram(const std::string& name);
 std::string ReadFile(const std::string& path);
+// Writes bytes to a file, making its folder first.
+void WriteBytes(const std::string& path, const std::string& bytes);
+// "Suite.Name" of the running test ('/' made '-'): ctest runs tests side by side, so their files are
+// named after them.
+std::string CurrentTestName();
+// The built blpack with these arguments.
+ProcessResult RunBlpack(const std::vector<std::string>& arguments);
 // A fresh, empty directory under the test temp directory.
 std::string FreshDirectory(const std::string& name);
 
