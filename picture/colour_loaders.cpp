@@ -78,17 +78,7 @@ Status LoadChunkyBody() {
   uint8_t pixels[kChunkyWidth];
   for (uint16_t y = 0; y < lines; ++y) {
     BL8_TRY(DecodeColourRow());
-    // Eight pixels at a time from one byte of each plane.
-    for (uint16_t j = 0; j < kChunkyWidth / 8; ++j) {
-      uint8_t planes[kMaxPlanes];
-      for (uint8_t k = 0; k < kMaxPlanes; ++k) planes[k] = RowBuffer[k * kSlotBytes + j];
-      for (uint8_t bit = 0; bit < 8; ++bit) {
-        const uint8_t shift = static_cast<uint8_t>(7 - bit);
-        uint8_t colour = 0;
-        for (uint8_t k = 0; k < kMaxPlanes; ++k) colour = static_cast<uint8_t>(colour | (((planes[k] >> shift) & 1) << k));
-        pixels[8 * j + bit] = colour;
-      }
-    }
+    for (uint16_t j = 0; j < kChunkyWidth / 8; ++j) PixelColours(j, kMaxPlanes, pixels + 8 * j);
     platform::CopyToFar(platform::FarPtr{block, static_cast<uint16_t>(y * kChunkyWidth)}, pixels, kChunkyWidth);
   }
   ConvertPaletteForDac(kMaxColours);

@@ -118,17 +118,13 @@ void DoubleRow() {
 
 void DitherRow() {
   const uint8_t planes = BitmapHeader.planes;
-  // Eight source pixels at a time: their colour indices gathered from one byte of each plane, then
-  // their ranks.
+  // Eight source pixels at a time, turned into their ranks.
   const uint16_t source_bytes = DoubleWidth ? kMonoLineBytes / 2 : kMonoLineBytes;
   for (uint16_t j = 0; j < source_bytes; ++j) {
-    uint8_t plane_bytes[kMaxPlanes];
-    for (uint8_t k = 0; k < planes; ++k) plane_bytes[k] = RowBuffer[k * kSlotBytes + j];
+    uint8_t colours[8];
+    PixelColours(j, planes, colours);
     for (uint8_t bit = 0; bit < 8; ++bit) {
-      const uint8_t shift = static_cast<uint8_t>(7 - bit);
-      uint8_t colour = 0;
-      for (uint8_t k = 0; k < planes; ++k) colour = static_cast<uint8_t>(colour | (((plane_bytes[k] >> shift) & 1) << k));
-      const uint8_t rank = ColourRank[colour];
+      const uint8_t rank = ColourRank[colours[bit]];
       const uint16_t s = static_cast<uint16_t>(8 * j + bit);
       if (DoubleWidth) {
         RankRow[2 * s] = rank;
