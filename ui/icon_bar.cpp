@@ -67,6 +67,16 @@ void WaitForClickRelease() {
   HighlightOff = remembered;
 }
 
+// Moves the pointer until the press ends (true) or the pointer crosses the slot's edge (false).
+bool FollowPointer(uint16_t slot, bool on_slot) {
+  for (;;) {
+    MovePointer();
+    DrawPointer();
+    if (!ClickState) return true;
+    if ((HitTestIcon() == slot) != on_slot) return false;
+  }
+}
+
 void FollowIconPress(uint16_t slot) {
   Press.slot = slot;
   Press.released_icon = SlotIcons[slot];
@@ -77,27 +87,17 @@ void FollowIconPress(uint16_t slot) {
     ErasePointer();
     DrawPressedIcon();
     SaveUnderPointer();
-    for (;;) {
-      MovePointer();
-      DrawPointer();
-      if (!ClickState) {
-        HighlightOff = remembered;
-        RunIconAction(slot);
-        return;
-      }
-      if (HitTestIcon() != slot) break;
+    if (FollowPointer(slot, true)) {
+      HighlightOff = remembered;
+      RunIconAction(slot);
+      return;
     }
     ErasePointer();
     DrawReleasedIcon();
     SaveUnderPointer();
-    for (;;) {
-      MovePointer();
-      DrawPointer();
-      if (!ClickState) {
-        HighlightOff = remembered;
-        return;
-      }
-      if (HitTestIcon() == slot) break;
+    if (FollowPointer(slot, false)) {
+      HighlightOff = remembered;
+      return;
     }
   }
 }
