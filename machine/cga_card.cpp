@@ -53,11 +53,7 @@ uint8_t CgaCard::InPort(uint16_t port) {
 
 void CgaCard::OutPort(uint16_t port, uint8_t value) {
   if (port <= 0x3D7) {
-    if (port & 1) {
-      if (crtc_.Write(value)) Touch();
-    } else {
-      crtc_.SelectRegister(value);
-    }
+    if (crtc_.WritePort(port, value)) Touch();
   } else if (port == kModeControl) {
     mode_control_ = value;
     Touch();
@@ -92,13 +88,7 @@ bool CgaCard::SetMode(uint8_t mode) {
 }
 
 void CgaCard::CursorChanged() {
-  const uint16_t position = CursorPosition();
-  const uint16_t shape = CursorShape();
-  const uint16_t address = static_cast<uint16_t>((position >> 8) * kTextColumns + (position & 0xFF));
-  crtc_.Set(Crtc6845::kCursorHigh, static_cast<uint8_t>(address >> 8));
-  crtc_.Set(Crtc6845::kCursorLow, static_cast<uint8_t>(address));
-  crtc_.Set(Crtc6845::kCursorStart, static_cast<uint8_t>(shape >> 8));
-  crtc_.Set(Crtc6845::kCursorEnd, static_cast<uint8_t>(shape));
+  crtc_.PlaceCursor(CursorPosition(), CursorShape(), kTextColumns);
   Touch();
 }
 
@@ -130,13 +120,7 @@ void CgaCard::Render(Frame& frame) const {
     character = enabled ? memory_[at] : 0;
     attribute = enabled ? memory_[at + 1] : 0;
   };
-  const int cursor = static_cast<int>(crtc_.CursorAddress()) - start;
-  const bool blink_on = crtc_.CursorSlowBlink() ? CharacterBlinkOn() : CursorBlinkOn();
-  if (enabled && crtc_.CursorShown() && blink_on && cursor >= 0 && cursor < columns * rows) {
-    s.cursor_cell = cursor;
-    s.cursor_start = crtc_.CursorStartLine();
-    s.cursor_end = crtc_.CursorEndLine();
-  }
+  if (enabled) ShowCrtcCursor(crtc_, start, s);
   DrawText(s, frame);
 }
 

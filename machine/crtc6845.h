@@ -41,6 +41,22 @@ class Crtc6845 {
   uint8_t Read() const {
     return index_ >= kCursorHigh && index_ < kRegisterCount ? registers_[index_] : 0x00;
   }
+  // A write to one of the card's 6845 ports: odd ports write the selected register, even ones select it.
+  // False when the write changed nothing the screen shows.
+  bool WritePort(uint16_t port, uint8_t value) {
+    if (port & 1) return Write(value);
+    SelectRegister(value);
+    return false;
+  }
+  // The BIOS cursor (row in the high byte, column in the low one, on a screen `columns` wide) and its
+  // shape (first and last scan line) into R14/R15 and R10/R11.
+  void PlaceCursor(uint16_t position, uint16_t shape, uint16_t columns) {
+    const uint16_t address = static_cast<uint16_t>((position >> 8) * columns + (position & 0xFF));
+    registers_[kCursorHigh] = static_cast<uint8_t>(address >> 8);
+    registers_[kCursorLow] = static_cast<uint8_t>(address);
+    registers_[kCursorStart] = static_cast<uint8_t>(shape >> 8);
+    registers_[kCursorEnd] = static_cast<uint8_t>(shape);
+  }
   void Set(uint8_t index, uint8_t value) { registers_[index] = value; }
   uint8_t Get(uint8_t index) const { return registers_[index]; }
 

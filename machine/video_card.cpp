@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "machine/bios_data_area.h"
+#include "machine/crtc6845.h"
 #include "machine/machine.h"
 
 namespace machine {
@@ -202,6 +203,16 @@ bool VideoCard::RetraceForStatusRead() {
   status_in_retrace_ = in_retrace;
   status_read_ns_ = machine_.Now();
   return in_retrace;
+}
+
+void VideoCard::ShowCrtcCursor(const Crtc6845& crtc, uint16_t start, TextScreen& s) const {
+  const int cursor = static_cast<int>(crtc.CursorAddress()) - start;
+  const bool blink_on = crtc.CursorSlowBlink() ? CharacterBlinkOn() : CursorBlinkOn();
+  if (crtc.CursorShown() && blink_on && cursor >= 0 && cursor < s.columns * s.rows) {
+    s.cursor_cell = cursor;
+    s.cursor_start = crtc.CursorStartLine();
+    s.cursor_end = crtc.CursorEndLine();
+  }
 }
 
 bool VideoCard::CursorBlinkOn() const {

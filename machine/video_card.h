@@ -42,6 +42,8 @@ struct DisplayStamp {
 };
 
 // A text screen as the character generator sees it, for DrawText.
+class Crtc6845;
+
 struct TextScreen {
   int columns = 80;
   int rows = 25;
@@ -133,6 +135,9 @@ class VideoCard {
   void DrawText(const TextScreen& screen, Frame& frame) const;
   // Blink cycles of the character generators: the cursor every 8 frames, blinking characters every 16.
   bool CursorBlinkOn() const;
+  // The 6845's cursor on a text screen whose first cell is at word `start`, when the cursor is on, in the
+  // visible half of its blink and on the screen.
+  void ShowCrtcCursor(const Crtc6845& crtc, uint16_t start, TextScreen& s) const;
   bool CharacterBlinkOn() const;
 
   Machine& machine_;
