@@ -100,6 +100,32 @@ TEST(ColourLoaderTest, ChunkyImageIs320By200) {
   }
 }
 
+// At the smallest memory the reader starts with, the arena has about 45 KB: the one-bit image fits, the
+// colour images do not, and a refused one leaves the arena and the page image handle as they were.
+TEST(ColourLoaderTest, ImagesTheArenaCannotHoldAreRefused) {
+  const struct {
+    uint16_t width, height;
+    uint8_t planes;
+    ErrorCode code;
+  } cases[] = {
+      {640, 200, 4, 24},  // 64,000 bytes
+      {640, 256, 4, 24},  // 81,920 bytes, allocated by paragraphs
+      {320, 200, 5, 24},  // the 64,000-byte chunky image
+      {640, 200, 1, 0},   // the 20,480-byte one-bit image
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + "x" + std::to_string(c.planes));
+    PictureRun run({{"P.LBM", PictureIlbm(Pattern(c.width, c.height, c.planes))}}, "vga", 128);
+    const uint16_t next = run.ArenaNextParagraph();
+    PageImage = 0x1234;
+    EXPECT_EQ(run.Load("P.LBM", kAdapterVga), c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(run.ArenaNextParagraph(), next);
+      EXPECT_EQ(PageImage, 0x1234);
+    }
+  }
+}
+
 TEST(ColourLoaderTest, EgaPaletteRegisterValues) {
   const struct {
     uint8_t red, green, blue, value;
