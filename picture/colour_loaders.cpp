@@ -17,7 +17,6 @@ namespace {
 
 constexpr uint16_t kWideRowBytes = 80;
 constexpr uint16_t kNarrowRowBytes = 40;
-constexpr uint16_t kNarrowWidth = 320;
 constexpr uint16_t kParagraph = 16;
 
 // The DAC takes 6-bit components.
@@ -43,7 +42,7 @@ Status LoadPlanarBody() {
   const uint16_t height = BitmapHeader.height;
   // Lines past 256 would fall outside the tallest screen these pictures get.
   if (height > kTallestPicture) return Status::Fail(kHeaderRefused);
-  ColourRowBytes = BitmapHeader.width > kNarrowWidth ? kWideRowBytes : kNarrowRowBytes;
+  ColourRowBytes = BitmapHeader.width > kNarrowPictureWidth ? kWideRowBytes : kNarrowRowBytes;
   // A tall wide image is larger than a segment, so each line is addressed from its own paragraph.
   const uint16_t line_paragraphs = static_cast<uint16_t>(kColourPlanes * ColourRowBytes / kParagraph);
   uint16_t block = 0;

@@ -45,10 +45,8 @@ namespace {
 const uint8_t kLevels4[4] = {0, 5, 7, 15};
 const uint8_t kLevels8[8] = {0, 2, 4, 6, 8, 10, 12, 15};
 
-constexpr uint16_t kShortPictureLines = 200;
 constexpr uint16_t kSqueezedLines = 260;
 constexpr uint8_t kSqueezePeriod = 4;
-constexpr uint16_t kNarrowWidth = 320;
 constexpr uint8_t kUnranked = 255;
 
 // The brightness rank of every output pixel of the line being dithered.
@@ -202,7 +200,7 @@ Status ConvertPictureBody() {
     TargetLines = kSqueezedLines;
   }
   uint16_t output_width = width;
-  if (width <= kNarrowWidth) {
+  if (width <= kNarrowPictureWidth) {
     DoubleWidth = true;
     output_width = static_cast<uint16_t>(2 * width);
     if ((AdapterKind == kAdapterEga || AdapterKind == kAdapterHercules) && height <= kShortPictureLines) {

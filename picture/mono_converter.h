@@ -16,6 +16,9 @@ inline constexpr uint8_t kPatternRows = 6;
 inline constexpr uint8_t kPatternBytes = 3;
 inline constexpr uint8_t kMaxColours = 32;
 inline constexpr uint16_t kTallestPicture = 256;
+// Pictures up to this tall fit a 200-line screen; up to this wide are narrow (doubled, or 40-byte rows).
+inline constexpr uint16_t kShortPictureLines = 200;
+inline constexpr uint16_t kNarrowPictureWidth = 320;
 
 // 24x6 patterns, 3 bytes a row, from black (0) to white (15).
 extern const uint8_t DitherLevels[kDitherLevelCount][kPatternRows][kPatternBytes];

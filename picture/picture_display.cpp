@@ -9,6 +9,7 @@
 #include "platform/bios_services.h"
 #include "platform/platform.h"
 #include "reader/view_state.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -17,11 +18,8 @@ constexpr uint8_t kModeColour320 = 0x0D;
 constexpr uint8_t kModeColour640 = 0x0E;
 constexpr uint8_t kMode350Lines = 0x10;
 constexpr uint8_t kModeChunky = 0x13;
-constexpr uint16_t kCgaSegment = 0xB800;
 constexpr uint16_t kEgaSegment = 0xA000;
-constexpr uint16_t kBankBytes = 8192;
 constexpr uint16_t kLineBytes = 80;
-constexpr uint16_t kShortPictureLines = 200;
 // Screen line 47 of 350: a 256-line image sits in the middle.
 constexpr uint16_t kTallImageScreenOffset = 47 * kLineBytes;
 constexpr uint16_t kSequencerIndex = 0x3C4;
@@ -38,13 +36,10 @@ void CopyImageBytes(platform::FarPtr to, platform::FarPtr from, uint16_t count) 
 
 platform::FarPtr ImageLine(uint16_t line) { return platform::FarPtr{PageImage, static_cast<uint16_t>(line * kLineBytes)}; }
 
-// Even lines to the first bank, odd lines to the second, as BIOS mode 6 lays them out.
+// In the two banks of BIOS mode 6.
 void CopyToMode6() {
-  for (uint16_t k = 0; k < kShortPictureLines / 2; ++k) {
-    const uint16_t at = static_cast<uint16_t>(k * kLineBytes);
-    CopyImageBytes(platform::FarPtr{kCgaSegment, at}, ImageLine(static_cast<uint16_t>(2 * k)), kLineBytes);
-    CopyImageBytes(platform::FarPtr{kCgaSegment, static_cast<uint16_t>(kBankBytes + at)},
-                   ImageLine(static_cast<uint16_t>(2 * k + 1)), kLineBytes);
+  for (uint16_t line = 0; line < kShortPictureLines; ++line) {
+    CopyImageBytes(platform::FarPtr{kScreenSegment, ScanLineOffset(line)}, ImageLine(line), kLineBytes);
   }
 }
 
@@ -54,14 +49,14 @@ void CopyToHercules258() {
   for (uint16_t g = 0; g < kGroups; ++g) {
     const uint16_t at = static_cast<uint16_t>(g * kLineBytes);
     for (uint16_t bank = 0; bank < 3; ++bank) {
-      CopyImageBytes(platform::FarPtr{kCgaSegment, static_cast<uint16_t>(bank * kBankBytes + at)},
+      CopyImageBytes(platform::FarPtr{kScreenSegment, static_cast<uint16_t>(bank * kScreenBankBytes + at)},
                      ImageLine(static_cast<uint16_t>(3 * g + bank)), kLineBytes);
     }
   }
   const uint16_t last = static_cast<uint16_t>(kGroups * kLineBytes);
-  CopyImageBytes(platform::FarPtr{kCgaSegment, last}, ImageLine(255), kLineBytes);
-  platform::FillFar(platform::FarPtr{kCgaSegment, static_cast<uint16_t>(kBankBytes + last)}, 0, kLineBytes);
-  platform::FillFar(platform::FarPtr{kCgaSegment, static_cast<uint16_t>(2 * kBankBytes + last)}, 0, kLineBytes);
+  CopyImageBytes(platform::FarPtr{kScreenSegment, last}, ImageLine(255), kLineBytes);
+  platform::FillFar(platform::FarPtr{kScreenSegment, static_cast<uint16_t>(kScreenBankBytes + last)}, 0, kLineBytes);
+  platform::FillFar(platform::FarPtr{kScreenSegment, static_cast<uint16_t>(2 * kScreenBankBytes + last)}, 0, kLineBytes);
 }
 
 // All four planes take the bytes the mode set left enabled, so set bits show colour 15.
