@@ -17,8 +17,8 @@ extern uint16_t ArchiveFile;
 extern uint16_t ArchiveDirectory;
 extern uint16_t ArchiveDirectoryLength;
 extern char SearchName[kSearchNameSize];
-// The display adapter class, 0 until detected: 7 Hercules, 6 CGA, 16 EGA, 19 VGA.
-extern uint8_t AdapterKind;
+
+void ResetArchiveState();
 
 // Opens the program's own file and reads the directory into the arena: -32 or -4 on failure.
 Status OpenArchive();

@@ -35,3 +35,5 @@ bool ChunkIdIs(const char* id);
 void CloseEntry();
 // The next byte comes from a fresh read at the file's current position.
 void EmptyReadBuffer();
+
+void ResetArchiveStreamState();

@@ -25,3 +25,5 @@ Status OpenText(const char* name, uint16_t& n);
 Status OpenTextAt(platform::FarPtr name, uint16_t& n);
 // The next character as a font code, or 0 at the end of the text; fails with the stream's 5 or 6.
 Status ReadTextChar(uint8_t& c);
+
+void ResetTextStreamState();

@@ -30,3 +30,5 @@ Status AllocateParagraphs(uint16_t paragraphs, uint16_t& paragraph);
 void ReleaseBlock(uint16_t paragraph);
 void TakeArenaMark();
 void RestoreArenaMark();
+
+void ResetArenaState();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/program.h"
+#include "reader/program.h"
 #include "frontend/headless/script_player.h"
 #include "frontend/recorder.h"
 #include "frontend/report.h"

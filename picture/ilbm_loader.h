@@ -84,3 +84,5 @@ inline void PixelColours(uint16_t column, uint8_t planes, uint8_t colours[8]) {
 }
 // n ByteRun1 rows of row_bytes each into slots 0, 1, ...; fails with 17.
 Status DecodeByteRun1Rows(uint8_t rows, uint16_t row_bytes);
+
+void ResetIlbmLoaderState();

@@ -22,3 +22,5 @@ extern uint16_t CurrentLink;
 // Start-up: reads the menu. Fails with -22 (cannot be opened as text), -4 (no memory) or -23 (a read
 // fails, or the file ends before its body begins). A menu of more than 8 pages ends with its eighth.
 Status LoadMenu();
+
+void ResetMenuState();

@@ -28,3 +28,5 @@ struct FatalMessage {
   const char* second;
 };
 FatalMessage FatalMessageFor(ErrorClass error_class);
+
+void ResetErrorReporterState();
