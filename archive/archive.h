@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 #include "platform/platform.h"
 
-inline constexpr ErrorCode kEntryNotFound = 1;
-inline constexpr ErrorCode kArchiveUnreadable = -32;
 inline constexpr uint16_t kSearchNameSize = 28;
 
 // DOS handle of the program's own file.

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 #include "platform/platform.h"
 
-inline constexpr ErrorCode kNotReadableAsText = 27;
 
 // Where a text came from: LF line ends and ISO 8859-2, or CR LF and the DOS code page.
 enum class TextType : uint8_t { LfText, DosText };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
 // Values of AdapterKind: the numbers of the BIOS modes 07h, 06h, 10h and 13h.
@@ -13,7 +14,6 @@ inline constexpr uint8_t kAdapterEga = 16;
 inline constexpr uint8_t kAdapterVga = 19;
 
 inline constexpr uint8_t kExitMdaRefused = 7;
-inline constexpr ErrorCode kVideoSpeedFailed = -25;
 
 // The video BIOS interrupt, hooked on Hercules.
 inline constexpr uint8_t kVideoInterrupt = 0x10;

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
-inline constexpr ErrorCode kColourRowUnreadable = -18;
 inline constexpr uint16_t kChunkyWidth = 320;
 inline constexpr uint16_t kChunkyLines = 200;
 inline constexpr uint16_t kChunkyImageBytes = 64000;

@@ -48,16 +48,30 @@ void WriteMailbox(ErrorCode code) {
 }  // namespace
 
 ErrorClass ClassifyError(ErrorCode code) {
-  switch (code) {
-    case -4:
-      return ErrorClass::NoMemory;
-    case -15: case -16: case -20: case -21: case -22: case -23: case -30: case -32:
-      return ErrorClass::ArchiveFault;
-    case -2: case -14: case -25: case 0:
-      return ErrorClass::ProgramFault;
-    default:
-      return ErrorClass::Recoverable;
+  struct FatalCode {
+    ErrorCode code;
+    ErrorClass error_class;
+  };
+  // Every code not listed is recovered from.
+  constexpr FatalCode kFatalCodes[] = {
+      {kNoMemory, ErrorClass::NoMemory},
+      {kIconsNotFound, ErrorClass::ArchiveFault},
+      {kIconsUnreadable, ErrorClass::ArchiveFault},
+      {kFontNotFound, ErrorClass::ArchiveFault},
+      {kFontUnreadable, ErrorClass::ArchiveFault},
+      {kMenuNotReadable, ErrorClass::ArchiveFault},
+      {kMenuReadFailed, ErrorClass::ArchiveFault},
+      {kReservedArchiveFault, ErrorClass::ArchiveFault},
+      {kArchiveUnreadable, ErrorClass::ArchiveFault},
+      {kReservedProgramFault2, ErrorClass::ProgramFault},
+      {kReservedProgramFault14, ErrorClass::ProgramFault},
+      {kVideoSpeedFailed, ErrorClass::ProgramFault},
+      {kUnspecifiedFault, ErrorClass::ProgramFault},
+  };
+  for (const FatalCode& fatal : kFatalCodes) {
+    if (fatal.code == code) return fatal.error_class;
   }
+  return ErrorClass::Recoverable;
 }
 
 FatalMessage FatalMessageFor(ErrorClass error_class) {

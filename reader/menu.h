@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
-inline constexpr ErrorCode kMenuNotReadable = -22;
-inline constexpr ErrorCode kMenuReadFailed = -23;
 inline constexpr uint8_t kMenuPages = 8;
 inline constexpr uint8_t kLinesPerPage = 28;
 
