@@ -390,7 +390,10 @@ class SiteWriter {
     const std::string contents = "<a href=\"" + ContentsHref(entry) + "\">" + Own(lang_, "Contents") + "</a>";
     std::string body = "<h1>" + EscapeHtml(title) + "</h1>\n<nav>" + contents + "</nav>\n<figure>\n";
     body += "<img src=\"" + EscapeHtml(file) + "\" alt=\"" + EscapeHtml(title) + "\" width=\"" +
-            std::to_string(png.display_width) + "\" height=\"" + std::to_string(png.display_height) + "\">\n";
+            std::to_string(png.display_width) + "\" height=\"" + std::to_string(png.display_height) +
+            // The screen's shape, not the file's: pixels of the reader's screens are not square.
+            "\" style=\"aspect-ratio: " + std::to_string(png.display_width) + " / " +
+            std::to_string(png.display_height) + "\">\n";
     body += "<figcaption>" + Own(lang_, EscapeHtml(png.description)) + "</figcaption>\n</figure>\n";
     Write(bases_[entry] + ".html", RenderDocument({lang_, title, body, false}));
   }
