@@ -80,6 +80,10 @@ class VideoCard {
   // The video window A0000-BFFFF. Addresses the card does not decode read 0xFF and ignore writes.
   virtual uint8_t ReadMemory(uint32_t linear) = 0;
   virtual void WriteMemory(uint32_t linear, uint8_t value) = 0;
+  // The same for a run of addresses inside the window, byte after byte, with the same effects.
+  virtual void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count);
+  virtual void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count);
+  virtual void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count);
   // What the memory holds at an address, without the side effects of a read (latches) and without cost.
   virtual uint8_t InspectMemory(uint32_t linear) const = 0;
 
