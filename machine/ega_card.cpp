@@ -153,9 +153,11 @@ void EgaCard::WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t co
     for (int p = 0; p < 4; ++p) {
       if (!(sequencer_[kMapMask] & (1 << p))) continue;
       uint8_t* cells = &planes_[p][offset];
-      if (std::memcmp(cells, data, count) == 0) continue;
-      std::memcpy(cells, data, count);
-      Touch();
+      for (uint32_t i = 0; i < count; ++i) {
+        if (cells[i] == data[i]) continue;
+        CellChanged(CellOf(p, offset + i), cells[i], data[i]);
+        cells[i] = data[i];
+      }
     }
     return;
   }
@@ -168,11 +170,11 @@ void EgaCard::FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) {
     for (int p = 0; p < 4; ++p) {
       if (!(sequencer_[kMapMask] & (1 << p))) continue;
       uint8_t* cells = &planes_[p][offset];
-      bool changed = false;
-      for (uint32_t i = 0; i < count && !changed; ++i) changed = cells[i] != value;
-      if (!changed) continue;
-      std::memset(cells, value, count);
-      Touch();
+      for (uint32_t i = 0; i < count; ++i) {
+        if (cells[i] == value) continue;
+        CellChanged(CellOf(p, offset + i), cells[i], value);
+        cells[i] = value;
+      }
     }
     return;
   }
@@ -186,8 +188,8 @@ void EgaCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
 void EgaCard::Store(int plane, uint32_t offset, uint8_t value) {
   uint8_t& cell = planes_[plane][offset];
   if (cell == value) return;
+  CellChanged(CellOf(plane, offset), cell, value);
   cell = value;
-  Touch();
 }
 
 void EgaCard::WritePlanes(uint32_t offset, uint8_t value) {

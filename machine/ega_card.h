@@ -111,6 +111,7 @@ class EgaCard : public VideoCard {
   // every bit, no set/reset and no rotation, in a one-bit-a-pixel layout, all of it decoded. Else false.
   bool PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const;
   void Store(int plane, uint32_t offset, uint8_t value);
+  static uint32_t CellOf(int plane, uint32_t offset) { return (static_cast<uint32_t>(plane) << 16) | offset; }
   uint8_t AttributeColourIndex(int index) const { return attributes_[index & 0x0F]; }
 
   std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
