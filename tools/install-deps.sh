@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
 set -euo pipefail
-packages=(cmake make g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-image-dev
+packages=(cmake make g++ clang lld pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-image-dev
           libpng-dev zlib1g-dev libimagequant-dev netpbm xvfb xauth)
 missing=()
 for p in "${packages[@]}"; do
