@@ -168,3 +168,111 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosboxFatal, ::testing::ValuesIn(kDamages),
                          [](const auto& test_case) { return std::string(test_case.param.label); });
 
 }  // namespace
+
+namespace {
+
+// A person's round through the sample issue on VGA: open the first article from the menu, turn to its
+// second page, go back to the menu, quit. bl8 does it with exact mouse moves and parks its pointer in
+// the top right corner before each shot; in DOSBox the arrow keys steer the pointer, found on each
+// screenshot as the patch that differs from bl8's screen away from that corner.
+constexpr uint32_t kParkedPointerLeft = 560;
+
+const char kRoundScript[] =
+    "wait 150\n"
+    "mouse move 0 46\n"  // onto the first linked line: y 28 + 23
+    "wait 10\n"
+    "shot menu-bar\n"
+    "tap enter\n"
+    "wait 300\n"
+    "mouse move 600 -46\n"
+    "wait 10\n"
+    "shot article\n"
+    "mouse move -520 314\n"  // the next-page icon: x 80, y 185
+    "wait 10\n"
+    "tap enter\n"
+    "wait 300\n"
+    "mouse move 520 -314\n"
+    "wait 10\n"
+    "shot page2\n"
+    "mouse move -456 314\n"  // the contents icon: x 144, y 185
+    "wait 10\n"
+    "tap enter\n"
+    "wait 300\n"
+    "mouse move 456 -314\n"
+    "wait 10\n"
+    "shot menu-again\n"
+    "key down esc\nwait 5\nkey up esc\nwait 5\n";
+
+// Where DOSBox's pointer is (left edge, top), or nothing while it cannot be told from bl8's parked one.
+std::optional<std::pair<uint32_t, uint32_t>> DosboxPointer(const blpack::RgbaImage& shot,
+                                                           const blpack::RgbaImage& parked) {
+  for (const testing_support::Patch& p : testing_support::DifferingPatches(
+           testing_support::NativeLines(shot, kGraphicsLines), parked, testing_support::PixelMatch::kColour)) {
+    if (p.left < kParkedPointerLeft) return std::make_pair(p.left, p.top);
+  }
+  return std::nullopt;
+}
+
+bool ScreenIs(const blpack::RgbaImage& shot, const blpack::RgbaImage& expected) {
+  return testing_support::DifferenceBesidesPointer(testing_support::NativeLines(shot, kGraphicsLines), expected)
+      .empty();
+}
+
+// Taps Right until the pointer's left edge is in [from, to].
+bool SteerRightInto(DosboxSession& dosbox, const blpack::RgbaImage& parked, uint32_t from, uint32_t to) {
+  for (int tap = 0; tap < 40; ++tap) {
+    const auto at = DosboxPointer(dosbox.Capture(), parked);
+    if (!at) return false;
+    if (at->first >= from && at->first <= to) return true;
+    if (at->first > to) return false;
+    dosbox.Hold("Right", 40ms);
+  }
+  return false;
+}
+
+TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
+  SKIP_WITHOUT_DOSBOX();
+  const auto vpc = testing_support::RunScript("dosbox-round", kRoundScript, {}, BL8_SAMPLE_ISSUE, false);
+  ASSERT_EQ(vpc.process.exit_code, 0);
+  const auto shot = [&](const char* name) { return blpack::ReadPng(vpc.dir + "/" + name + ".png", 2048, 2048); };
+  const blpack::RgbaImage menu_bar = shot("menu-bar");
+  const blpack::RgbaImage article = shot("article");
+  const blpack::RgbaImage page2 = shot("page2");
+  const blpack::RgbaImage menu_again = shot("menu-again");
+  ASSERT_NE(testing_support::DifferenceBesidesPointer(article, page2), "") << "the page must turn";
+
+  DosboxRun run;
+  run.files = {{BL8_SAMPLE_ISSUE, "BL8.EXE"}};
+  run.program = "BL8.EXE";
+  DosboxSession dosbox(run);
+  ASSERT_EQ(dosbox.Problem(), "");
+  const auto is = [](const blpack::RgbaImage& expected) {
+    return [&expected](const blpack::RgbaImage& seen) { return ScreenIs(seen, expected); };
+  };
+
+  // Down, a few pixels at a time, until the bar lies on the first linked line as in bl8.
+  bool on_line = false;
+  for (int tap = 0; tap < 30 && !on_line; ++tap) {
+    dosbox.Hold("Down", 40ms);
+    on_line = ScreenIs(dosbox.Capture(), menu_bar);
+  }
+  ASSERT_TRUE(on_line) << "the bar never reached the first line; captures in " << dosbox.Folder();
+
+  dosbox.Tap("Return");
+  ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(article), 30s), article)) << dosbox.Folder();
+
+  // Down to the icon bar (the pointer stops at the bottom), then right onto the next-page icon.
+  dosbox.Hold("Down", 2000ms);
+  ASSERT_TRUE(SteerRightInto(dosbox, article, 78, 108)) << dosbox.Folder();
+  dosbox.Tap("Return");
+  ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(page2), 30s), page2)) << dosbox.Folder();
+
+  ASSERT_TRUE(SteerRightInto(dosbox, page2, 142, 172)) << dosbox.Folder();
+  dosbox.Tap("Return");
+  ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(menu_again), 30s), menu_again)) << dosbox.Folder();
+
+  dosbox.Tap("Escape");
+  EXPECT_EQ(dosbox.WaitForExitStatus(30s), 0);
+}
+
+}  // namespace

@@ -219,10 +219,9 @@ std::string DosboxSession::Xdotool(const std::vector<std::string>& arguments) {
   return r.out;
 }
 
-void DosboxSession::Tap(const std::string& key) {
-  // Held for several frames, so that the program's main loop sees the key down, whatever its pace.
+void DosboxSession::Hold(const std::string& key, std::chrono::milliseconds held) {
   Xdotool({"keydown", "--window", window_, key});
-  std::this_thread::sleep_for(150ms);
+  std::this_thread::sleep_for(held);
   Xdotool({"keyup", "--window", window_, key});
 }
 

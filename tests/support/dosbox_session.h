@@ -41,7 +41,8 @@ class DosboxSession {
   const std::string& Problem() const { return problem_; }
 
   // A key held for a while and let go (xdotool key names: Escape, Return, space, Down...).
-  void Tap(const std::string& key);
+  void Tap(const std::string& key) { Hold(key, std::chrono::milliseconds(150)); }
+  void Hold(const std::string& key, std::chrono::milliseconds held);
   // DOSBox's screenshot of what it shows now, or an empty image after the time limit.
   blpack::RgbaImage Capture();
   // Takes screenshots until `accept` says yes or the time runs out; returns the last one.

@@ -11,10 +11,6 @@ constexpr uint32_t kPointerPatchWidth = 24;
 constexpr uint32_t kPointerPatchHeight = 16;
 constexpr size_t kPointerPatches = 2;
 
-struct Patch {
-  uint32_t left, top, right, bottom;  // inclusive
-};
-
 bool Lit(const blpack::RgbaImage& image, size_t i) {
   return (image.rgba[i * 4] | image.rgba[i * 4 + 1] | image.rgba[i * 4 + 2]) != 0;
 }
@@ -40,12 +36,8 @@ blpack::RgbaImage NativeLines(const blpack::RgbaImage& capture, uint32_t native_
   return native;
 }
 
-std::string DifferenceBesidesPointer(const blpack::RgbaImage& seen, const blpack::RgbaImage& expected,
-                                     PixelMatch match) {
-  if (seen.width != expected.width || seen.height != expected.height) {
-    return "size " + std::to_string(seen.width) + "x" + std::to_string(seen.height) + " instead of " +
-           std::to_string(expected.width) + "x" + std::to_string(expected.height);
-  }
+std::vector<Patch> DifferingPatches(const blpack::RgbaImage& seen, const blpack::RgbaImage& expected,
+                                    PixelMatch match, size_t* differing_pixels) {
   std::vector<Patch> patches;
   size_t differing = 0;
   for (uint32_t y = 0; y < seen.height; ++y) {
@@ -65,16 +57,26 @@ std::string DifferenceBesidesPointer(const blpack::RgbaImage& seen, const blpack
       }
     }
   }
+  if (differing_pixels != nullptr) *differing_pixels = differing;
+  return patches;
+}
+
+std::string DifferenceBesidesPointer(const blpack::RgbaImage& seen, const blpack::RgbaImage& expected,
+                                     PixelMatch match) {
+  if (seen.width != expected.width || seen.height != expected.height) {
+    return "size " + std::to_string(seen.width) + "x" + std::to_string(seen.height) + " instead of " +
+           std::to_string(expected.width) + "x" + std::to_string(expected.height);
+  }
+  size_t differing = 0;
+  const std::vector<Patch> patches = DifferingPatches(seen, expected, match, &differing);
   const bool pointer_only =
       patches.size() <= kPointerPatches && std::all_of(patches.begin(), patches.end(), [](const Patch& p) {
         return p.right - p.left < kPointerPatchWidth && p.bottom - p.top < kPointerPatchHeight;
       });
   if (pointer_only) return "";
-  std::string description = std::to_string(differing) + " pixels differ in " + std::to_string(patches.size()) +
-                            " patches, the first from (" + std::to_string(patches[0].left) + "," +
-                            std::to_string(patches[0].top) + ") to (" + std::to_string(patches[0].right) + "," +
-                            std::to_string(patches[0].bottom) + ")";
-  return description;
+  return std::to_string(differing) + " pixels differ in " + std::to_string(patches.size()) +
+         " patches, the first from (" + std::to_string(patches[0].left) + "," + std::to_string(patches[0].top) +
+         ") to (" + std::to_string(patches[0].right) + "," + std::to_string(patches[0].bottom) + ")";
 }
 
 }  // namespace testing_support
