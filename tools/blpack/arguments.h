@@ -16,8 +16,10 @@ struct ParsedArguments {
 };
 
 // Anything starting with "-" (other than "-" itself) must be one of `value_options`, each given at most
-// once and followed by its value; exactly `positional_count` other arguments must remain. Throws UsageError.
+// once and followed by its value, or one of `flag_options`, given at most once (its value is empty);
+// exactly `positional_count` other arguments must remain. Throws UsageError.
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
-                               const std::vector<std::string_view>& value_options, size_t positional_count);
+                               const std::vector<std::string_view>& value_options, size_t positional_count,
+                               const std::vector<std::string_view>& flag_options = {});
 
 }  // namespace blpack

@@ -9,11 +9,17 @@
 namespace blpack {
 
 void RunBuild(const std::vector<std::string>& arguments, std::ostream&) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"-o", "--front"}, 1);
+  const ParsedArguments parsed = ParseArguments(arguments, {"-o", "--front"}, 1, {"--no-front"});
   const std::string* output = parsed.Option("-o");
   if (output == nullptr) throw UsageError("the output -o FILE is missing");
-  BuildRequest request{parsed.positional[0], *output, std::nullopt};
-  if (const std::string* front = parsed.Option("--front")) request.front = *front;
+  BuildRequest request{parsed.positional[0], *output, std::nullopt, FrontChoice::kDosReader};
+  if (const std::string* front = parsed.Option("--front")) {
+    if (parsed.Option("--no-front")) throw UsageError("--front and --no-front exclude each other");
+    request.front = *front;
+    request.front_choice = FrontChoice::kFile;
+  } else if (parsed.Option("--no-front")) {
+    request.front_choice = FrontChoice::kNone;
+  }
   WriteIssue(PlanIssue(request), request.output);
   // An issue whose front is a program stays runnable, like the program it carries.
   if (request.front) {

@@ -18,8 +18,9 @@ struct Command {
 
 // A new command is one more row here.
 constexpr Command kCommands[] = {
-    {"build", "DIR -o FILE [--front FILE]",
-     "build an issue file from the files of DIR, with the program FILE in front", RunBuild},
+    {"build", "DIR -o FILE [--front FILE | --no-front]",
+     "build an issue file from the files of DIR, with the DOS reader (or the program FILE, or nothing) in front",
+     RunBuild},
     {"list", "FILE", "list the directory of an issue file", RunList},
     {"extract", "FILE DIR", "write every entry of an issue file into DIR, descrambled", RunExtract},
     {"font", "FONT.bdf -o FILE",
