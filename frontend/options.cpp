@@ -41,7 +41,8 @@ std::string UsageText() {
          "  --scale N, --fullscreen   window size\n"
          "testing:\n"
          "  --fail-disk-read N     the N-th DOS file read fails with a critical error\n"
-         "  --start-ticks N        BIOS clock ticks since midnight at power-on\n";
+         "  --start-ticks N        BIOS clock ticks since midnight at power-on\n"
+         "  --no-check             hand the issue file to the PC without checking it first\n";
 }
 
 std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv) {
@@ -97,6 +98,8 @@ std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv
       if (!value(v)) return missing();
       if (!ParseNumber(v, 0, 0x1800AF, n)) return UsageError{"--start-ticks takes a tick count from 0 to 1573039"};
       o.start_ticks = static_cast<uint32_t>(n);
+    } else if (arg == "--no-check") {
+      o.check_issue = false;
     } else if (arg.size() > 1 && arg[0] == '-') {
       return UsageError{"unknown option '" + std::string(arg) + "'"};
     } else if (o.issue.empty()) {

@@ -24,6 +24,8 @@ struct Options {
   // For tests: the n-th DOS read fails critically; the BIOS clock's tick count at power-on.
   uint32_t fail_disk_read = 0;
   uint32_t start_ticks = 0;
+  // For tests: the issue file goes to the PC unchecked, so the reader's own handling of a bad one shows.
+  bool check_issue = true;
   bool help = false;
 };
 

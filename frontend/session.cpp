@@ -10,6 +10,7 @@
 
 #include "core/program.h"
 #include "frontend/headless/script_player.h"
+#include "frontend/issue_choice.h"
 #include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
@@ -61,6 +62,9 @@ int UsageFailure(const std::string& message) {
   return kUsageErrorStatus;
 }
 
+// A wrong issue file ends the run as the program's own fatal errors do, with status 1.
+constexpr int kNoIssueStatus = 1;
+
 }  // namespace
 
 int RunSession(const Options& options) {
@@ -75,7 +79,12 @@ int RunSession(const Options& options) {
   config.adapter = options.adapter;
   config.memory_kb = static_cast<uint16_t>(options.memory_kb);
   config.profile = *machine::ProfileByName(options.machine);
-  config.program_path = options.issue.empty() ? RunningFile() : options.issue;
+  const IssueChoice issue = ChooseIssue(options.issue, RunningFile(), options.check_issue);
+  if (!issue.error.empty()) {
+    std::fprintf(stderr, "bl8: %s\n", issue.error.c_str());
+    return kNoIssueStatus;
+  }
+  config.program_path = issue.path;
   config.fail_disk_read = options.fail_disk_read;
   config.start_ticks = options.start_ticks;
   config.mouse = options.mouse;

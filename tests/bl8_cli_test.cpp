@@ -20,9 +20,10 @@ const std::string kArchiveFaultLines =
     "Az BL8.EXE file hibás vagy nem elérhetö.\r\nKeresd fel a Brass Lantern legközelebbi terjesztöjét!\r\n";
 
 
+// Unchecked, a missing file reaches the reader, which cannot open it.
 TEST(Bl8Cli, MissingIssueIsAnArchiveFault) {
   const std::string report = testing_support::FreshDirectory("cli-missing") + "/r.json";
-  const auto r = RunProcess({BL8_BINARY, "--headless", "--report", report, "/no/such/issue"});
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--no-check", "--report", report, "/no/such/issue"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, TitleConsole() + kArchiveFaultLines);
   const std::string json = ReadFile(report);

@@ -84,7 +84,8 @@ TEST(BlpackList, ShowsEveryRecordAndMarksTheFront) {
             "BL8.EXE                               0      2  front program, stored plain\n"
             "A.TXT                                 2      2\n"
             "Z.BIN                                 4      3\n"
-            "3 records; directory at 7, 44 bytes\n");
+            "3 records; directory at 7, 44 bytes\n"
+            "the reader cannot start from it: it has no BL-MENU.TXT, BL-FONT.LBM, BL-ICON.LBM\n");
   EXPECT_EQ(r.err, "");
 }
 
