@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "frontend/version.h"
 #include "machine/profile.h"
 #include "machine/video_cards.h"
 
@@ -27,31 +28,52 @@ bool KnownAdapter(std::string_view name) {
 
 std::string UsageText() {
   return "usage: bl8 [options] [ISSUE]\n"
-         "  ISSUE                  the issue file (default: this program's own file, then BL8.EXE)\n"
+         "Reads an issue of the magazine on a virtual PC, in a window.\n"
+         "  ISSUE                  the issue file; without it, this program's own file when it carries an\n"
+         "                         issue (blpack build puts the reader in front of each), else BL8.EXE in\n"
+         "                         the current folder\n"
+         "the PC:\n"
          "  --adapter vga|ega|cga|hercules|mda   display adapter (default vga)\n"
          "  --no-mouse             no mouse driver\n"
          "  --machine fast|at|xt   speed of the PC (default fast)\n"
          "  --memory KB            conventional memory, 1 to 640 (default 640)\n"
+         "the window:\n"
+         "  --scale N              window size in multiples of 640x480, at most what the desktop holds\n"
+         "  --fullscreen           start full screen\n"
+         "  keys: F11 or Alt+Enter full screen, F12 screenshot, Ctrl+F10 gives the mouse back;\n"
+         "        closing the window switches the PC off\n"
+         "runs:\n"
          "  --headless             no window; run as fast as possible\n"
-         "  --script FILE          input script\n"
+         "  --script FILE          input script, one command a line (docs/scripts.md): wait N,\n"
+         "                         key down|up NAME, tap NAME, mouse move DX DY, mouse down|up, shot NAME\n"
          "  --shots DIR            where the script's shot command writes PNG files\n"
-         "  --report FILE          write a JSON report at the end\n"
-         "  --trace FILE           write one line per frame: frame, video mode, CRC-32 of the picture\n"
          "  --record FILE          record what was done as a script that replays headless\n"
-         "  --scale N, --fullscreen   window size\n"
+         "  --trace FILE           write one line per frame: frame, video mode, CRC-32 of the picture\n"
+         "  --report FILE          write a JSON report at the end\n"
+         "  --console              copy the PC's text screen to standard output (always done when the\n"
+         "                         program ends with an error)\n"
+         "  --help, --version\n"
          "testing:\n"
          "  --fail-disk-read N     the N-th DOS file read fails with a critical error\n"
          "  --start-ticks N        BIOS clock ticks since midnight at power-on\n"
-         "  --no-check             hand the issue file to the PC without checking it first\n";
+         "  --no-check             hand the issue file to the PC without checking it first\n"
+         "exit status: the program's own 0, 1 (fatal error) or 7 (monochrome adapter refused); 1 when the\n"
+         "issue file is wrong; 2 for a wrong command line; 3 when a headless script ended first\n";
 }
+
+std::string VersionText() { return std::string("bl8 ") + kVersion + "\n"; }
 
 std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    // A value that looks like an option is one forgotten: "--script --headless" names no script.
     auto value = [&](std::string_view& out) -> bool {
       if (i + 1 >= argc) return false;
-      out = argv[++i];
+      const std::string_view next = argv[i + 1];
+      if (next.empty() || (next.size() > 1 && next[0] == '-')) return false;
+      out = next;
+      ++i;
       return true;
     };
     auto missing = [&]() { return UsageError{std::string(arg) + " needs a value"}; };
@@ -59,6 +81,10 @@ std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv
     int64_t n = 0;
     if (arg == "--help" || arg == "-h") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--console") {
+      o.console = true;
     } else if (arg == "--adapter") {
       if (!value(v)) return missing();
       if (!KnownAdapter(v)) return UsageError{"unknown adapter '" + std::string(v) + "' (vga, ega, cga, hercules, mda)"};
@@ -77,7 +103,7 @@ std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv
       o.headless = true;
     } else if (arg == "--script" || arg == "--shots" || arg == "--report" || arg == "--trace" ||
                arg == "--record") {
-      if (!value(v) || v.empty()) return missing();
+      if (!value(v)) return missing();
       std::string& target = arg == "--script"   ? o.script
                             : arg == "--shots"  ? o.shots
                             : arg == "--report" ? o.report

@@ -26,7 +26,9 @@ struct Options {
   uint32_t start_ticks = 0;
   // For tests: the issue file goes to the PC unchecked, so the reader's own handling of a bad one shows.
   bool check_issue = true;
+  bool console = false;  // the PC's text screen to stdout as it is written
   bool help = false;
+  bool version = false;
 };
 
 struct UsageError {
@@ -35,5 +37,6 @@ struct UsageError {
 
 std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
+std::string VersionText();
 
 }  // namespace frontend

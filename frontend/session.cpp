@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -62,6 +64,62 @@ int UsageFailure(const std::string& message) {
   return kUsageErrorStatus;
 }
 
+// Whether a file named on the command line can be written, found out before the run rather than after it.
+bool CanWrite(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::ofstream probe(path, std::ios::binary | std::ios::app);
+  if (!probe) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  probe.close();
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
+
+// The options' files and folders, all checked before anything runs. Empty when all is well.
+std::string CheckOutputs(const Options& options, const std::optional<Script>& script) {
+  std::string error;
+  for (const std::string* path : {&options.report, &options.record, &options.trace}) {
+    if (!path->empty() && !CanWrite(*path, error)) return error;
+  }
+  const bool shoots = script && std::any_of(script->commands.begin(), script->commands.end(), [](const ScriptCommand& c) {
+                        return c.kind == ScriptCommand::Kind::kShot;
+                      });
+  if (shoots && options.shots.empty()) return options.script + ": its shot commands need --shots DIR";
+  if (!options.shots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.shots, ec);
+    if (!std::filesystem::is_directory(options.shots, ec)) return options.shots + ": cannot be made a folder";
+  }
+  return "";
+}
+
+// The PC's text screen, kept back unless asked for: shown when the program ends with an error, whose
+// message is on it. Bounded, so a program that prints forever cannot fill the memory.
+class ConsoleCopy {
+ public:
+  explicit ConsoleCopy(bool live) : live_(live) {}
+  void Write(const std::string& text) {
+    if (live_) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return;
+    }
+    held_ += text;
+    if (held_.size() > kHeldBytes) held_.erase(0, held_.size() - kHeldBytes);
+  }
+  void ShowHeld() {
+    std::fwrite(held_.data(), 1, held_.size(), stdout);
+    held_.clear();
+  }
+
+ private:
+  static constexpr size_t kHeldBytes = 1 << 20;
+  bool live_;
+  std::string held_;
+};
+
 // A wrong issue file ends the run as the program's own fatal errors do, with status 1.
 constexpr int kNoIssueStatus = 1;
 
@@ -74,6 +132,7 @@ int RunSession(const Options& options) {
     if (auto* error = std::get_if<ScriptError>(&loaded)) return UsageFailure(error->message);
     script = std::move(std::get<Script>(loaded));
   }
+  if (const std::string error = CheckOutputs(options, script); !error.empty()) return UsageFailure(error);
 
   machine::MachineConfig config;
   config.adapter = options.adapter;
@@ -126,7 +185,8 @@ int RunSession(const Options& options) {
 
   uint64_t last_frame = 0;
   bool ended_in_hook = false;  // the run was switched off at a frame (window closed, script over)
-  pc->SetConsoleSink([](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+  ConsoleCopy console(options.console);
+  pc->SetConsoleSink([&](const std::string& text) { console.Write(text); });
   pc->SetFrameHook([&](uint64_t frame) {
     last_frame = frame;
     ended_in_hook = true;
@@ -149,6 +209,7 @@ int RunSession(const Options& options) {
   if (player) player->Start();
   const int status = pc->Run([] { ProgramEntry(); });
   platform::host::Bind(nullptr);
+  if (status != 0 && status != kScriptEndedStatus) console.ShowHeld();
   std::fflush(stdout);
 
   if (player && !player->Error().empty()) std::fprintf(stderr, "bl8: %s\n", player->Error().c_str());
