@@ -18,8 +18,13 @@ struct Command {
 
 // A new command is one more row here.
 constexpr Command kCommands[] = {
-    {"build", "DIR -o FILE [--front FILE]",
-     "build an issue file from the files of DIR, with the program FILE in front", RunBuild},
+    {"build", "DIR -o FILE [--front FILE] [--incomplete]",
+     "build an issue file from the files of DIR, with the program FILE in front; refuses a folder\n"
+     "      without BL-MENU.TXT, BL-FONT.LBM or BL-ICON.LBM unless --incomplete, warns of menu links\n"
+     "      to entries the folder lacks",
+     RunBuild},
+    {"new", "DIR", "make a small issue folder to start from: menu, two articles, a picture, font and icons",
+     RunNew},
     {"list", "FILE", "list the directory of an issue file", RunList},
     {"extract", "FILE DIR", "write every entry of an issue file into DIR, descrambled", RunExtract},
     {"font", "FONT.bdf -o FILE",
