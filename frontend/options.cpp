@@ -40,7 +40,10 @@ std::string UsageText() {
          "the window:\n"
          "  --scale N              window size in multiples of 640x480, at most what the desktop holds\n"
          "  --fullscreen           start full screen\n"
-         "  keys: F11 or Alt+Enter full screen, F12 screenshot, Ctrl+F10 gives the mouse back;\n"
+         "  --integer-scale        show the picture only in whole multiples of 640x480 (black borders)\n"
+         "  --capture              a click captures the mouse for the PC (relative motion, pointer hidden)\n"
+         "                         instead of the PC's pointer following the host's\n"
+         "  keys: F11 or Alt+Enter full screen, F12 screenshot, Ctrl+F10 captures or releases the mouse;\n"
          "        closing the window switches the PC off\n"
          "runs:\n"
          "  --headless             no window; run as fast as possible\n"
@@ -116,6 +119,10 @@ std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv
       o.scale = static_cast<int>(n);
     } else if (arg == "--fullscreen") {
       o.fullscreen = true;
+    } else if (arg == "--integer-scale") {
+      o.integer_scale = true;
+    } else if (arg == "--capture") {
+      o.capture = true;
     } else if (arg == "--fail-disk-read") {
       if (!value(v)) return missing();
       if (!ParseNumber(v, 1, UINT32_MAX, n)) return UsageError{"--fail-disk-read takes a read number from 1"};

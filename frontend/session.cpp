@@ -19,6 +19,7 @@
 #include "frontend/sdl/host_input.h"
 #include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
+#include "input/pointer_motion.h"
 #include "machine/keyboard_controller.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -47,6 +48,20 @@ void Apply(machine::Machine& pc, const InputEvent& event) {
       if (pc.Mouse()) pc.Mouse()->SetLeftButton(event.down);
       break;
   }
+}
+
+// Where the program's pointer stands, for the window's pointer to follow the host's. Read between frames,
+// as a person would read it off the screen; the motion that results is recorded like any other.
+PcPointer ProgramPointer(machine::Machine& pc) {
+  PcPointer pointer;
+  pointer.follows = InertiaMode == 0;
+  pointer.x = Pointer.x;
+  pointer.y = Pointer.y;
+  if (pc.Mouse()) {
+    pointer.pending_x = pc.Mouse()->PendingX();
+    pointer.pending_y = pc.Mouse()->PendingY();
+  }
+  return pointer;
 }
 
 // The options a headless replay of a recording needs to run the same PC.
@@ -166,7 +181,9 @@ int RunSession(const Options& options) {
     window_options.scale = options.scale;
     window_options.fullscreen = options.fullscreen;
     window_options.title = "bl8 - " + std::filesystem::path(config.program_path).filename().string();
-    window_options.capture_mouse = options.mouse;
+    window_options.integer_scale = options.integer_scale;
+    window_options.mouse = options.mouse;
+    window_options.capture_on_click = options.capture;
     std::string error;
     window = Window::Open(window_options, *pc, error);
     if (!window) return UsageFailure(error + "; bl8 --headless runs without one");
@@ -195,7 +212,7 @@ int RunSession(const Options& options) {
     // The person's input of the last frame takes effect here, just after the script's, which is where a
     // replay of the recording puts it.
     if (window) {
-      for (const InputEvent& event : host_input.TakeFrame()) {
+      for (const InputEvent& event : host_input.TakeFrame(ProgramPointer(*pc))) {
         Apply(*pc, event);
         if (recorder) recorder->Event(frame, event);
       }

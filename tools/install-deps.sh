@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, only when something is missing.
 set -euo pipefail
 packages=(cmake make g++ clang pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-image-dev
-          libpng-dev zlib1g-dev libimagequant-dev netpbm xvfb xauth)
+          libpng-dev zlib1g-dev libimagequant-dev netpbm xvfb xauth xdotool evilwm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

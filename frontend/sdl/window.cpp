@@ -32,10 +32,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
   machine.Card().Render(w->frame_);
   const int pw = w->frame_.present_width;
   const int ph = w->frame_.present_height;
-  int scale = options.scale;
+  SDL_Rect usable{0, 0, pw, ph};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, pw, ph};
+  // A window larger than the desktop could not be seen whole: --scale is bounded by it too.
+  const int fits = std::max(1, std::min(usable.w / pw, usable.h / ph));
+  int scale = std::min(options.scale, fits);
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, pw, ph};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, pw, ph};
     scale = std::max(1, std::min(static_cast<int>(usable.w * kDesktopShare) / pw,
                                  static_cast<int>(usable.h * kDesktopShare) / ph));
   }
@@ -50,8 +52,10 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
   }
   SDL_SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
   w->title_ = options.title;
-  w->capture_mouse_ = options.capture_mouse;
-  w->CaptureMouse(false);
+  w->mouse_ = options.mouse;
+  w->capture_on_click_ = options.capture_on_click;
+  w->integer_scale_ = options.integer_scale;
+  w->UpdateTitle();
   w->have_frame_ = false;
   w->Show(machine);
   return w;
@@ -98,6 +102,7 @@ bool Window::HandleEvents() {
           CaptureMouse(false);
           if (sink_) sink_->ReleaseAll();
         }
+        if (e.window.event == SDL_WINDOWEVENT_LEAVE) SDL_ShowCursor(SDL_ENABLE);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -119,8 +124,8 @@ bool Window::HandleEvents() {
           }
           break;
         }
-        if (key == SDL_SCANCODE_F10 && down && (e.key.keysym.mod & KMOD_CTRL) && captured_) {
-          CaptureMouse(false);
+        if (key == SDL_SCANCODE_F10 && down && (e.key.keysym.mod & KMOD_CTRL) && mouse_) {
+          if (!e.key.repeat) CaptureMouse(!captured_);
           swallow_f10_up_ = true;
           break;
         }
@@ -132,18 +137,20 @@ bool Window::HandleEvents() {
         break;
       }
       case SDL_MOUSEMOTION:
-        if (sink_ && captured_) {
-          int width = 0, height = 0;
-          ShownSize(width, height);
-          sink_->MouseMotion(e.motion.xrel, e.motion.yrel, width, height);
+        if (!sink_ || !mouse_) break;
+        if (captured_) {
+          const SDL_Rect shown = ShownArea();
+          sink_->MouseMotion(e.motion.xrel, e.motion.yrel, shown.w, shown.h);
+        } else if (!capture_on_click_) {
+          PointAt(e.motion.x, e.motion.y);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (e.button.button != SDL_BUTTON_LEFT || !capture_mouse_) break;
+        if (e.button.button != SDL_BUTTON_LEFT || !mouse_) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        // The click that takes the mouse only takes it: it must not also choose what lies under the pointer.
-        if (!captured_) {
+        if (!captured_ && capture_on_click_) {
+          // The click that takes the mouse only takes it: it must not also choose what lies under the pointer.
           if (down) {
             CaptureMouse(true);
             swallow_release_ = true;
@@ -154,6 +161,8 @@ bool Window::HandleEvents() {
           swallow_release_ = false;
           break;
         }
+        // The pointer goes where the click is first, so a click with no motion before it counts there.
+        if (!captured_) PointAt(e.button.x, e.button.y);
         if (sink_) sink_->MouseButton(down);
         break;
       }
@@ -165,7 +174,7 @@ bool Window::HandleEvents() {
 }
 
 void Window::CaptureMouse(bool on) {
-  on = on && capture_mouse_;
+  on = on && mouse_;
   if (on != captured_) {
     // Relative mode hides the host's pointer and keeps reporting motion at the window's edges.
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
@@ -173,20 +182,36 @@ void Window::CaptureMouse(bool on) {
     // A button held while the mouse goes back to the host is let go on the PC.
     if (!on && sink_) sink_->MouseButton(false);
   }
-  const std::string title = title_ + (!capture_mouse_ ? "" : captured_ ? kReleaseHint : kCaptureHint);
+  UpdateTitle();
+}
+
+void Window::UpdateTitle() {
+  const char* hint = !mouse_ ? "" : captured_ ? kReleaseHint : capture_on_click_ ? kCaptureHint : "";
+  const std::string title = title_ + hint;
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Window::ShownSize(int& width, int& height) {
+SDL_Rect Window::ShownArea() {
   int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   SDL_GetWindowSize(window_, &win_w, &win_h);
-  width = height = 0;
-  if (out_w <= 0 || out_h <= 0 || !have_frame_) return;
-  const Placement place = PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h);
+  if (out_w <= 0 || out_h <= 0 || !have_frame_) return SDL_Rect{0, 0, 0, 0};
+  const Placement place =
+      PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
   // High-density displays give the renderer more pixels than the window has coordinates.
-  width = static_cast<int>(static_cast<long>(place.width) * win_w / out_w);
-  height = static_cast<int>(static_cast<long>(place.height) * win_h / out_h);
+  auto to_window = [](int v, int window, int out) { return static_cast<int>(static_cast<long>(v) * window / out); };
+  return SDL_Rect{to_window(place.x, win_w, out_w), to_window(place.y, win_h, out_h),
+                  to_window(place.width, win_w, out_w), to_window(place.height, win_h, out_h)};
+}
+
+void Window::PointAt(int x, int y) {
+  const SDL_Rect shown = ShownArea();
+  if (shown.w <= 0 || shown.h <= 0 || !sink_) return;
+  const bool over = x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h;
+  // Over the picture the PC's pointer marks the place; over the borders the host's does.
+  SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+  // Just off the picture's edge the PC's pointer stays at the edge, where a quick motion out leaves it.
+  sink_->MousePosition((x - shown.x + 0.5) / shown.w, (y - shown.y + 0.5) / shown.h);
 }
 
 void Window::ToggleFullscreen() {
@@ -220,7 +245,8 @@ void Window::Show(machine::Machine& machine) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   if (out_w <= 0 || out_h <= 0) return;
-  const Placement place = PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h);
+  const Placement place =
+      PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
   if (!texture_ || texture_width_ != place.width || texture_height_ != place.height) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, place.width,
