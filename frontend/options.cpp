@@ -3,6 +3,7 @@
 #include <charconv>
 #include <string_view>
 
+#include "frontend/monitor.h"
 #include "frontend/version.h"
 #include "machine/profile.h"
 #include "machine/video_cards.h"
@@ -34,6 +35,7 @@ std::string UsageText() {
          "                         the current folder\n"
          "the PC:\n"
          "  --adapter vga|ega|cga|hercules|mda   display adapter (default vga)\n"
+         "  --monitor white|green|amber          the monochrome monitor of Hercules and MDA (default white)\n"
          "  --no-mouse             no mouse driver\n"
          "  --machine fast|at|xt   speed of the PC (default fast)\n"
          "  --memory KB            conventional memory, 1 to 640 (default 640)\n"
@@ -49,7 +51,8 @@ std::string UsageText() {
          "  --headless             no window; run as fast as possible\n"
          "  --script FILE          input script, one command a line (docs/scripts.md): wait N,\n"
          "                         key down|up NAME, tap NAME, mouse move DX DY, mouse down|up, shot NAME\n"
-         "  --shots DIR            where the script's shot command writes PNG files\n"
+         "  --shots DIR            where F12 and the script's shot command write PNG files (F12 without it:\n"
+         "                         the current folder)\n"
          "  --record FILE          record what was done as a script that replays headless\n"
          "  --trace FILE           write one line per frame: frame, video mode, CRC-32 of the picture\n"
          "  --report FILE          write a JSON report at the end\n"
@@ -92,6 +95,10 @@ std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv
       if (!value(v)) return missing();
       if (!KnownAdapter(v)) return UsageError{"unknown adapter '" + std::string(v) + "' (vga, ega, cga, hercules, mda)"};
       o.adapter = v;
+    } else if (arg == "--monitor") {
+      if (!value(v)) return missing();
+      if (!MonitorByName(v)) return UsageError{"unknown monitor '" + std::string(v) + "' (white, green, amber)"};
+      o.monitor = v;
     } else if (arg == "--no-mouse") {
       o.mouse = false;
     } else if (arg == "--machine") {

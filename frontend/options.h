@@ -22,7 +22,8 @@ struct Options {
   int scale = 0;  // 0: fit the screen
   bool fullscreen = false;
   bool integer_scale = false;  // whole multiples of the picture only
-  bool capture = false;        // the first click captures the mouse instead of the pointer following the host's
+  bool capture = false;
+  std::string monitor = "white";  // of a monochrome card: white, green or amber        // the first click captures the mouse instead of the pointer following the host's
   // For tests: the n-th DOS read fails critically; the BIOS clock's tick count at power-on.
   uint32_t fail_disk_read = 0;
   uint32_t start_ticks = 0;

@@ -13,6 +13,8 @@
 #include "core/program.h"
 #include "frontend/headless/script_player.h"
 #include "frontend/issue_choice.h"
+#include "frontend/issue_title.h"
+#include "frontend/monitor.h"
 #include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
@@ -180,7 +182,13 @@ int RunSession(const Options& options) {
     WindowOptions window_options;
     window_options.scale = options.scale;
     window_options.fullscreen = options.fullscreen;
-    window_options.title = "bl8 - " + std::filesystem::path(config.program_path).filename().string();
+    const std::string magazine = MagazineTitle(config.program_path);
+    window_options.title =
+        (magazine.empty() ? std::filesystem::path(config.program_path).filename().string() : magazine) + " - bl8";
+    if (options.adapter == "hercules" || options.adapter == "mda") {
+      window_options.monochrome = MonitorByName(options.monitor);
+    }
+    window_options.shots_dir = options.shots;
     window_options.integer_scale = options.integer_scale;
     window_options.mouse = options.mouse;
     window_options.capture_on_click = options.capture;

@@ -53,7 +53,7 @@ TEST(Bl8Cli, ACriticalReadFailureWhileLoadingEndsAsAnArchiveFault) {
 TEST(Bl8Cli, UsageErrorsAreOneLineAndStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--adapter", "tga"}, {"--memory", "0"}, {"--memory", "641"}, {"--memory"}, {"--machine", "pentium"},
-      {"--bogus"},          {"a.exe", "b.exe"}, {"--scale", "x"},
+      {"--bogus"},          {"a.exe", "b.exe"}, {"--scale", "x"}, {"--monitor", "blue"},
       // A forgotten value is not taken from the next option.
       {"--script", "--console"}, {"--report", "--trace", "t.txt"},
       // Files that cannot be written are found before the run, not after it.

@@ -101,6 +101,41 @@ TEST(WindowMouse, PointingAtAMenuLineAndOneClickOpensItAndTheSessionReplays) {
   EXPECT_LT(recorded.find("mouse move"), recorded.find("mouse down")) << recorded;
 }
 
+// The title bar names the magazine, and F12 names the file it wrote there for a moment; a Hercules card
+// shows on a white monitor unless another is chosen.
+TEST(WindowLooks, TheTitleBarNamesTheMagazineAndTheScreenshotAndHerculesIsWhite) {
+  const std::string dir = FreshDirectory("window-looks");
+  const std::string issue = NewIssue(dir);
+  std::optional<XSession> x = XSession::Start(dir, 640, 480, false);
+  if (!x) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+  for (const char* monitor : {"", "amber"}) {
+    SCOPED_TRACE(monitor);
+    std::vector<std::string> args = {BL8_BINARY, "--scale", "1", "--adapter", "hercules", "--shots", dir + "/shots"};
+    if (*monitor) args.insert(args.end(), {"--monitor", monitor});
+    args.push_back(issue);
+    const pid_t bl8 = x->Spawn(args, "bl8");
+    ASSERT_GT(bl8, 0);
+    ASSERT_TRUE(WaitForScreen(*x, 60, MenuShown)) << ReadFile(dir + "/bl8.err");
+    const uint32_t phosphor = *monitor ? 0xF0A020 : 0xE8E8E8;
+    Screen screen;
+    ASSERT_TRUE(x->Capture(screen));
+    EXPECT_NE(std::count(screen.rgb.begin(), screen.rgb.end(), phosphor), 0);
+    EXPECT_EQ(std::count(screen.rgb.begin(), screen.rgb.end(), 0x00AA00u), 0) << "the machine's own green";
+    EXPECT_EQ(x->Xdotool({"search", "--name", "^MY MAGAZINE - ISSUE 1 - bl8$"}), 0);
+    EXPECT_EQ(x->Xdotool({"key", "F12"}), 0);
+    const std::string shot = dir + "/shots/bl8-000" + (*monitor ? "2" : "1") + ".png";
+    bool named = false;
+    for (int i = 0; i < 100 && !named; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      named = x->Xdotool({"search", "--name", "^saved " + shot + " - MY MAGAZINE"}) == 0;
+    }
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    kill(bl8, SIGTERM);
+    EXPECT_EQ(testing_support::WaitForExit(bl8, 30), 0);
+  }
+}
+
 TEST(WindowScaling, TheFullScreenPictureFillsALaptopScreenTopToBottom) {
   const std::string dir = FreshDirectory("window-fill");
   const std::string issue = NewIssue(dir);

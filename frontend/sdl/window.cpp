@@ -18,6 +18,8 @@ namespace {
 constexpr std::chrono::milliseconds kMaxLag{100};
 // Without --scale the window takes this share of the desktop at most.
 constexpr double kDesktopShare = 0.9;
+// How long a notice (a screenshot's name) stays in the title bar.
+constexpr std::chrono::seconds kNoticeTime{4};
 constexpr const char* kCaptureHint = " - click to give the mouse to the PC";
 constexpr const char* kReleaseHint = " - Ctrl+F10 releases the mouse";
 }  // namespace
@@ -55,6 +57,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
   w->mouse_ = options.mouse;
   w->capture_on_click_ = options.capture_on_click;
   w->integer_scale_ = options.integer_scale;
+  w->monochrome_ = options.monochrome;
+  w->shots_dir_ = options.shots_dir;
   w->UpdateTitle();
   w->have_frame_ = false;
   w->Show(machine);
@@ -70,6 +74,10 @@ Window::~Window() {
 
 bool Window::OnFrame(machine::Machine& machine) {
   if (!HandleEvents()) return false;
+  if (!notice_.empty() && std::chrono::steady_clock::now() >= notice_until_) {
+    notice_.clear();
+    UpdateTitle();
+  }
   Show(machine);
   // Pacing: the virtual clock may run ahead of the wall clock by nothing; the process sleeps meanwhile,
   // which is also where a program polling for the retrace spends its time.
@@ -118,8 +126,10 @@ bool Window::HandleEvents() {
             std::string path, error;
             if (Screenshot(path, error)) {
               std::fprintf(stderr, "bl8: screenshot %s\n", path.c_str());
+              Notice("saved " + path);
             } else {
               std::fprintf(stderr, "bl8: %s\n", error.c_str());
+              Notice("no screenshot: " + error);
             }
           }
           break;
@@ -187,8 +197,14 @@ void Window::CaptureMouse(bool on) {
 
 void Window::UpdateTitle() {
   const char* hint = !mouse_ ? "" : captured_ ? kReleaseHint : capture_on_click_ ? kCaptureHint : "";
-  const std::string title = title_ + hint;
+  const std::string title = notice_.empty() ? title_ + hint : notice_ + " - " + title_;
   SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Window::Notice(const std::string& text) {
+  notice_ = text;
+  notice_until_ = std::chrono::steady_clock::now() + kNoticeTime;
+  UpdateTitle();
 }
 
 SDL_Rect Window::ShownArea() {
@@ -228,6 +244,7 @@ void Window::Show(machine::Machine& machine) {
   int first = 0, last = -1;
   if (changed) {
     machine.Card().Render(next_);
+    if (monochrome_) TintMonochrome(next_, *monochrome_);
     shown_ = stamp;
     const bool same_size = have_frame_ && next_.width == frame_.width && next_.height == frame_.height;
     const size_t line = static_cast<size_t>(next_.width) * 4;
@@ -283,11 +300,15 @@ bool Window::Screenshot(std::string& path, std::string& error) {
     error = "nothing shown yet";
     return false;
   }
+  std::error_code ec;
+  if (!shots_dir_.empty()) std::filesystem::create_directories(shots_dir_, ec);
   for (int n = 1;; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "bl8-%04d.png", n);
-    if (!std::filesystem::exists(name)) {
-      path = name;
+    const std::filesystem::path candidate = shots_dir_.empty() ? std::filesystem::path(name)
+                                                                : std::filesystem::path(shots_dir_) / name;
+    if (!std::filesystem::exists(candidate, ec)) {
+      path = candidate.string();
       break;
     }
   }

@@ -9,9 +9,11 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontend/monitor.h"
 #include "frontend/presentation.h"
 #include "machine/video_card.h"
 
@@ -30,6 +32,8 @@ struct WindowOptions {
   std::string title = "bl8";
   bool mouse = true;              // false: the PC has no mouse, so the host's is never used
   bool capture_on_click = false;  // a click captures the mouse, which then moves the PC's by relative motion
+  std::optional<Monitor> monochrome;  // the monitor of a monochrome card, whose frames it recolours
+  std::string shots_dir;              // where F12 writes; empty: the current folder
 };
 
 class Window {
@@ -46,7 +50,7 @@ class Window {
   // and waits until the wall clock has caught up with the virtual one. False when the person closed the
   // window.
   bool OnFrame(machine::Machine& machine);
-  // Writes what the person sees, at the presentation size, as a PNG in the current directory.
+  // Writes what the person sees, at the presentation size, as a PNG into the shots folder.
   bool Screenshot(std::string& path, std::string& error);
 
  private:
@@ -56,6 +60,8 @@ class Window {
   void ToggleFullscreen();
   void CaptureMouse(bool on);
   void UpdateTitle();
+  // Shows a short message in the title bar for a few seconds.
+  void Notice(const std::string& text);
   // The picture of the display inside the window, in window coordinates (those of mouse motion).
   SDL_Rect ShownArea();
   // The host pointer at window position (x, y), handed to the PC when it lies over the picture.
@@ -71,6 +77,10 @@ class Window {
   bool mouse_ = true;
   bool capture_on_click_ = false;
   bool integer_scale_ = false;
+  std::optional<Monitor> monochrome_;
+  std::string shots_dir_;
+  std::string notice_;
+  std::chrono::steady_clock::time_point notice_until_;
   bool captured_ = false;
   bool swallow_release_ = false;  // the release of the click that captured the mouse
   bool swallow_f10_up_ = false;
