@@ -102,7 +102,7 @@ TEST(WindowMouse, PointingAtAMenuLineAndOneClickOpensItAndTheSessionReplays) {
 }
 
 // The title bar names the magazine, and F12 names the file it wrote there for a moment; a Hercules card
-// shows on a white monitor unless another is chosen.
+// shows on a white monitor unless another is chosen; --scale stays within the desktop.
 TEST(WindowLooks, TheTitleBarNamesTheMagazineAndTheScreenshotAndHerculesIsWhite) {
   const std::string dir = FreshDirectory("window-looks");
   const std::string issue = NewIssue(dir);
@@ -110,7 +110,8 @@ TEST(WindowLooks, TheTitleBarNamesTheMagazineAndTheScreenshotAndHerculesIsWhite)
   if (!x) GTEST_SKIP() << "Xvfb or xdotool is not installed";
   for (const char* monitor : {"", "amber"}) {
     SCOPED_TRACE(monitor);
-    std::vector<std::string> args = {BL8_BINARY, "--scale", "1", "--adapter", "hercules", "--shots", dir + "/shots"};
+    // Four times 640x480 is more than the screen holds: the window is bounded by it, so the whole menu shows.
+    std::vector<std::string> args = {BL8_BINARY, "--scale", "4", "--adapter", "hercules", "--shots", dir + "/shots"};
     if (*monitor) args.insert(args.end(), {"--monitor", monitor});
     args.push_back(issue);
     const pid_t bl8 = x->Spawn(args, "bl8");
