@@ -110,7 +110,6 @@ bool Window::HandleEvents() {
           CaptureMouse(false);
           if (sink_) sink_->ReleaseAll();
         }
-        if (e.window.event == SDL_WINDOWEVENT_LEAVE) SDL_ShowCursor(SDL_ENABLE);
         break;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
@@ -223,9 +222,8 @@ SDL_Rect Window::ShownArea() {
 void Window::PointAt(int x, int y) {
   const SDL_Rect shown = ShownArea();
   if (shown.w <= 0 || shown.h <= 0 || !sink_) return;
-  const bool over = x >= shown.x && x < shown.x + shown.w && y >= shown.y && y < shown.y + shown.h;
-  // Over the picture the PC's pointer marks the place; over the borders the host's does.
-  SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+  // The host's pointer stays in sight: the PC's stands under it, and before the program shows its own
+  // (the title screen, a picture) it is the only one.
   // Just off the picture's edge the PC's pointer stays at the edge, where a quick motion out leaves it.
   sink_->MousePosition((x - shown.x + 0.5) / shown.w, (y - shown.y + 0.5) / shown.h);
 }
