@@ -15,5 +15,6 @@ void RunFont(const std::vector<std::string>& arguments, std::ostream& out);
 void RunSheet(const std::vector<std::string>& arguments, std::ostream& out);
 void RunNew(const std::vector<std::string>& arguments, std::ostream& out);
 void RunIlbm(const std::vector<std::string>& arguments, std::ostream& out);
+void RunExport(const std::vector<std::string>& arguments, std::ostream& out);
 
 }  // namespace blpack
