@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libpng-dev zlib1g-dev          # window, screenshots
   libimagequant-dev netpbm                                     # blpack's converters, reference decodes
   tidy                                                         # HTML validation of blpack export
-  xvfb xauth xdotool                                           # the window under a virtual X server
+  xvfb xauth xdotool evilwm                                    # the window under a virtual X server, driven
   dosbox                                                       # the DOS reader proved on another emulator
 )
 missing=()
