@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "tests/support/ilbm_chunks.h"
+#include "tests/support/ilbm_decoder.h"
 #include "tests/support/ppm_file.h"
 #include "tests/support/process.h"
 #include "tools/blpack/export_pictures.h"
+#include "tools/blpack/font_sheet.h"
 #include "tools/blpack/ilbm_file.h"
 #include "tools/blpack/png_file.h"
 
@@ -215,6 +217,141 @@ TEST_F(SampleExport, PicturesAreTheFilesPixelsThroughTheDacForColour) {
   EXPECT_EQ(compared, 14u);  // 12 pictures, the font and the icon sheet
 }
 
+// A TrueType reader of the test's own, enough for fonts of straight outlines: each character's glyph as
+// the set of font pixels its rectangles cover, nothing when a contour is not an axis-aligned rectangle.
+class TrueTypeFont {
+ public:
+  explicit TrueTypeFont(std::string bytes) : bytes_(std::move(bytes)) {
+    for (unsigned i = 0; i < U16(4); ++i) {
+      const size_t record = 12 + 16 * i;
+      tables_[bytes_.substr(record, 4)] = {U32(record + 8), U32(record + 12)};
+    }
+  }
+  bool Has(const std::string& tag) const { return tables_.contains(tag); }
+  // Every table's checksum, and the whole file's, as the format requires.
+  bool ChecksumsHold() const {
+    for (const auto& [tag, table] : tables_) {
+      if (tag != "head" && Sum(table.first, table.second) != StoredChecksum(tag)) return false;
+    }
+    return Sum(0, bytes_.size()) == 0xB1B0AFBAu;
+  }
+  std::optional<std::set<std::pair<int, int>>> Pixels(uint32_t code_point, int pixel, int ascender) const {
+    const size_t cmap = tables_.at("cmap").first;
+    size_t sub = 0;
+    for (unsigned i = 0; i < U16(cmap + 2); ++i) {
+      if (U16(cmap + 4 + 8 * i) == 3 && U16(cmap + 6 + 8 * i) == 1) sub = cmap + U32(cmap + 8 + 8 * i);
+    }
+    if (sub == 0 || U16(sub) != 4) return std::nullopt;
+    const unsigned segments = U16(sub + 6) / 2;
+    unsigned glyph = 0;
+    for (unsigned i = 0; i < segments; ++i) {
+      const unsigned end = U16(sub + 14 + 2 * i), start = U16(sub + 16 + 2 * segments + 2 * i);
+      if (end < code_point) continue;
+      if (start <= code_point) glyph = (code_point + U16(sub + 16 + 4 * segments + 2 * i)) & 0xFFFF;
+      break;
+    }
+    if (glyph == 0) return std::nullopt;
+    const size_t loca = tables_.at("loca").first;
+    const size_t from = tables_.at("glyf").first + U32(loca + 4 * glyph);
+    const size_t to = tables_.at("glyf").first + U32(loca + 4 * glyph + 4);
+    std::set<std::pair<int, int>> pixels;
+    if (from == to) return pixels;
+    const unsigned contours = U16(from);
+    std::vector<unsigned> ends;
+    for (unsigned c = 0; c < contours; ++c) ends.push_back(U16(from + 10 + 2 * c));
+    const unsigned points = ends.back() + 1;
+    size_t at = from + 10 + 2 * contours;
+    at += 2 + U16(at);
+    std::vector<uint8_t> flags;
+    while (flags.size() < points) {
+      const uint8_t flag = Byte(at++);
+      flags.push_back(flag);
+      if (flag & 8) flags.insert(flags.end(), Byte(at++), flag);
+    }
+    std::vector<int> x(points), y(points);
+    for (std::vector<int>* axis : {&x, &y}) {
+      const uint8_t short_bit = axis == &x ? 2 : 4, same_bit = axis == &x ? 16 : 32;
+      int value = 0;
+      for (unsigned p = 0; p < points; ++p) {
+        if (flags[p] & short_bit) {
+          value += (flags[p] & same_bit) ? Byte(at) : -Byte(at);
+          at += 1;
+        } else if (!(flags[p] & same_bit)) {
+          value += static_cast<int16_t>(U16(at));
+          at += 2;
+        }
+        (*axis)[p] = value;
+      }
+    }
+    unsigned first = 0;
+    for (const unsigned end : ends) {
+      if (end - first != 3) return std::nullopt;
+      const int x0 = std::min(x[first], x[first + 2]), x1 = std::max(x[first], x[first + 2]);
+      const int y0 = std::min(y[first], y[first + 2]), y1 = std::max(y[first], y[first + 2]);
+      for (unsigned p = first; p <= end; ++p) {
+        if ((x[p] != x0 && x[p] != x1) || (y[p] != y0 && y[p] != y1)) return std::nullopt;
+      }
+      for (int px = x0 / pixel; px < x1 / pixel; ++px) {
+        for (int row = (ascender - y1) / pixel; row < (ascender - y0) / pixel; ++row) pixels.insert({px, row});
+      }
+      first = end + 1;
+    }
+    return pixels;
+  }
+
+ private:
+  uint8_t Byte(size_t at) const { return static_cast<uint8_t>(bytes_.at(at)); }
+  unsigned U16(size_t at) const { return Byte(at) << 8 | Byte(at + 1); }
+  uint32_t U32(size_t at) const { return static_cast<uint32_t>(U16(at)) << 16 | U16(at + 2); }
+  uint32_t StoredChecksum(const std::string& tag) const {
+    for (unsigned i = 0; i < U16(4); ++i) {
+      if (bytes_.substr(12 + 16 * i, 4) == tag) return U32(12 + 16 * i + 4);
+    }
+    return 0;
+  }
+  uint32_t Sum(size_t from, size_t length) const {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < length; i += 4) {
+      uint32_t word = 0;
+      for (size_t k = 0; k < 4; ++k) word = word << 8 | (i + k < length ? Byte(from + i + k) : 0u);
+      sum += word;
+    }
+    return sum;
+  }
+  std::string bytes_;
+  std::map<std::string, std::pair<size_t, size_t>> tables_;  // offset, length
+};
+
+TEST_F(SampleExport, TheMagazinesFontIsItsSheetPixelForPixel) {
+  const std::string css = ReadFile(*site_ / "style.css");
+  EXPECT_NE(css.find("url(\"font.ttf\")"), std::string::npos) << css;
+  EXPECT_NE(ReadFile(*site_ / "index.html").find("<input type=\"checkbox\" id=\"system-font\">"), std::string::npos);
+  const TrueTypeFont font(ReadFile(*site_ / "font.ttf"));
+  for (const char* tag : {"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post"})
+    EXPECT_TRUE(font.Has(tag)) << tag;
+  EXPECT_TRUE(font.ChecksumsHold());
+
+  const fs::path entries = fs::path(TestFolder()) / "entries";
+  ASSERT_EQ(RunBlpack({"extract", BL8_SAMPLE_ISSUE, entries.string()}).exit_code, 0);
+  const testing_support::DecodedIlbm sheet = testing_support::DecodeIlbm(ReadFile(entries / "BL-FONT.LBM"));
+  ASSERT_EQ(sheet.width, 1536);
+  size_t drawn = 0;
+  for (int code = 0x20; code <= 0xDF; ++code) {
+    if (code == 0x7F) continue;
+    std::set<std::pair<int, int>> expected;
+    for (int row = 0; row < 10; ++row) {
+      for (int column = 0; column < 8; ++column) {
+        if (sheet.Lit(8 * (code - 0x20) + column, row)) expected.insert({column, row});
+      }
+    }
+    const auto pixels = font.Pixels(blpack::FontCodeToUnicode(code), 100, 800);
+    ASSERT_TRUE(pixels) << code;
+    EXPECT_EQ(*pixels, expected) << "font code " << code;
+    drawn += pixels->size();
+  }
+  EXPECT_GT(drawn, 1000u);
+}
+
 TEST(BlpackExportDac, SixBitsWidenAsTheCardShowsThem) {
   EXPECT_EQ(blpack::ThroughDac({255, 128, 0}), (blpack::Rgb{255, 130, 0}));
   EXPECT_EQ(blpack::ThroughDac({3, 4, 252}), (blpack::Rgb{0, 4, 255}));
@@ -230,6 +367,13 @@ std::string Picture() {
   return blpack::EncodeIlbm(image, blpack::PictureLayout(4, 2, 2));
 }
 
+// A font sheet whose glyph g has its pixel (g mod 8, g mod 10) lit, so that every glyph differs.
+std::string FontSheet() {
+  std::vector<uint8_t> lit(1536 * 10, 0);
+  for (int g = 0; g < 192; ++g) lit[static_cast<size_t>(g % 10) * 1536 + 8 * g + g % 8] = 1;
+  return blpack::EncodeIlbm(blpack::BlackAndWhite(1536, 10, lit), blpack::SheetLayout(1536, 10));
+}
+
 struct DamageCase {
   const char* label;
   std::map<std::string, std::string> files;
@@ -240,31 +384,40 @@ struct DamageCase {
 const std::string kGoodMenu = Menu("Good\\GOOD.TXT\nPicture\\PIC.LBM\n");
 
 const DamageCase kDamageCases[] = {
-    {"Clean", {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}, {"PIC.LBM", Picture()}}, 0, {}},
+    {"Clean", {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}, {"PIC.LBM", Picture()}, {"BL-FONT.LBM", FontSheet()}},
+     0, {}},
     {"MissingEntry",
-     {{"BL-MENU.TXT", Menu("Good\\GOOD.TXT\nGone\\GONE.TXT\n")}, {"GOOD.TXT", "text\n"}},
+     {{"BL-MENU.TXT", Menu("Good\\GOOD.TXT\nGone\\GONE.TXT\n")}, {"GOOD.TXT", "text\n"}, {"BL-FONT.LBM", FontSheet()}},
      1,
      {"menu page 1, line 2 (Gone): it names GONE.TXT, which is not in the issue"}},
     {"BrokenPicture",
-     {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}, {"PIC.LBM", "FORM\0\0\0\4ILBM"s}},
+     {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}, {"PIC.LBM", "FORM\0\0\0\4ILBM"s}, {"BL-FONT.LBM", FontSheet()}},
      1,
      {"PIC.LBM: the picture cannot be read: it has no BMHD"}},
     {"TruncatedPicture",
-     {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}, {"PIC.LBM", Picture().substr(0, Picture().size() - 3)}},
+     {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}, {"PIC.LBM", Picture().substr(0, Picture().size() - 3)}, {"BL-FONT.LBM", FontSheet()}},
      1,
      {"PIC.LBM: the picture cannot be read: it ends inside"}},
     {"AlternativesMissingOne",
-     {{"BL-MENU.TXT", Menu("Best\\:GOOD.TXT/GOOD.TXT/PIC.LBM/V.LBM\n")}, {"GOOD.TXT", "t\n"}, {"PIC.LBM", Picture()}},
+     {{"BL-MENU.TXT", Menu("Best\\:GOOD.TXT/GOOD.TXT/PIC.LBM/V.LBM\n")}, {"GOOD.TXT", "t\n"}, {"PIC.LBM", Picture()}, {"BL-FONT.LBM", FontSheet()}},
      1,
      {"menu page 1, line 1 (Best): it names V.LBM for VGA, which is not in the issue"}},
     {"NoMenu",
-     {{"GOOD.TXT", "text\n"}, {"PIC.LBM", Picture()}},
+     {{"GOOD.TXT", "text\n"}, {"PIC.LBM", Picture()}, {"BL-FONT.LBM", FontSheet()}},
      1,
      {"the contents: the issue has no BL-MENU.TXT; everything in the issue is listed instead"}},
     {"MenuWithoutBody",
-     {{"BL-MENU.TXT", "Title\nno directive here\n"}, {"GOOD.TXT", "text\n"}},
+     {{"BL-MENU.TXT", "Title\nno directive here\n"}, {"GOOD.TXT", "text\n"}, {"BL-FONT.LBM", FontSheet()}},
      1,
      {"the contents: no \"@\" line opens the contents"}},
+    {"NoFontSheet",
+     {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}},
+     1,
+     {"menu page 1, line 2 (Picture): it names PIC.LBM", "the magazine's font: the issue has no BL-FONT.LBM"}},
+    {"BrokenFontSheet",
+     {{"BL-MENU.TXT", Menu("Good\\GOOD.TXT\n")}, {"GOOD.TXT", "text\n"}, {"BL-FONT.LBM", Picture()}},
+     1,
+     {"the magazine's font: BL-FONT.LBM cannot be read: it is 4x2 pixels"}},
 };
 
 class BlpackExportDamage : public ::testing::TestWithParam<DamageCase> {};
@@ -327,6 +480,7 @@ TEST(BlpackExportOptions, LanguageFromTheOptionTheMenuOrHungarian) {
     const fs::path root = TestFolder();
     WriteBytes(root / "issue" / "BL-MENU.TXT", Menu("Good\\GOOD.TXT\n", c.preamble));
     WriteBytes(root / "issue" / "GOOD.TXT", "text\n");
+    WriteBytes(root / "issue" / "BL-FONT.LBM", FontSheet());
     std::vector<std::string> arguments{"export", (root / "issue").string(), (root / "site").string()};
     arguments.insert(arguments.end(), c.options.begin(), c.options.end());
     const ProcessResult r = RunBlpack(arguments);

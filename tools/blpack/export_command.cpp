@@ -13,6 +13,8 @@ void RunExport(const std::vector<std::string>& arguments, std::ostream& out) {
   for (const std::string& argument : arguments) {
     if (argument == "--text-only") {
       request.text_only = true;
+    } else if (argument == "--system-font") {
+      request.bitmap_font = false;
     } else {
       rest.push_back(argument);
     }

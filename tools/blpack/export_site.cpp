@@ -12,6 +12,7 @@
 #include "archive/archive_format.h"
 #include "tools/blpack/entry_names.h"
 #include "tools/blpack/errors.h"
+#include "tools/blpack/export_font.h"
 #include "tools/blpack/export_html.h"
 #include "tools/blpack/export_layout.h"
 #include "tools/blpack/export_pictures.h"
@@ -28,6 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kMenuName = "BL-MENU.TXT";
+constexpr std::string_view kFontSheetName = "BL-FONT.LBM";
 constexpr std::string_view kDefaultLang = "hu";
 constexpr std::string_view kLangLine = "lang:";
 
@@ -398,7 +400,21 @@ class SiteWriter {
     Write(bases_[entry] + ".html", RenderDocument({lang_, title, body, false}));
   }
 
-  void WriteFont() {}
+  void WriteFont() {
+    if (!request_.bitmap_font) return;
+    const std::optional<size_t> sheet = FindEntry(entries_, kFontSheetName);
+    if (!sheet) {
+      Leave("the magazine's font", "the issue has no " + std::string(kFontSheetName));
+      return;
+    }
+    const SheetFont font = FontFromSheet(entries_[*sheet].bytes);
+    if (!font.fault.empty()) {
+      Leave("the magazine's font", std::string(kFontSheetName) + " cannot be read: " + font.fault);
+      return;
+    }
+    Write(std::string(kFontName), font.ttf);
+    font_written_ = true;
+  }
 
   void WriteIndex() {
     const bool menu_ok = menu_fault_.empty();

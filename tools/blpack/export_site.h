@@ -14,7 +14,7 @@ struct ExportRequest {
   std::filesystem::path out;
   bool text_only = false;       // only OUT/text/NAME.txt
   std::string lang;             // overrides what the menu says; empty: the menu's, else "hu"
-  bool bitmap_font = false;     // the magazine's own font for the text, with a switch to the system font
+  bool bitmap_font = true;      // the magazine's own font for the text, with a switch to the system font
 };
 
 struct LeftOut {
