@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -350,6 +351,65 @@ TEST_F(SampleExport, TheMagazinesFontIsItsSheetPixelForPixel) {
     drawn += pixels->size();
   }
   EXPECT_GT(drawn, 1000u);
+}
+
+// A real browser, when one is installed (CI does not install it): Chromium headless loads the contents,
+// the article its link names and a deep link to the article's second page.
+class BrowserRun {
+ public:
+  BrowserRun(std::string chromium, fs::path folder) : chromium_(std::move(chromium)), folder_(std::move(folder)) {}
+
+  std::string Dom(const std::string& url) const {
+    const ProcessResult r = RunProcess(Command({"--dump-dom", url}));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return r.out;
+  }
+  blpack::RgbaImage Screenshot(const std::string& url, const std::string& name) const {
+    const fs::path shot = folder_ / (name + ".png");
+    const ProcessResult r = RunProcess(Command({"--window-size=1000,800", "--screenshot=" + shot.string(), url}));
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return blpack::ReadPng(shot, 4096, 4096);
+  }
+
+ private:
+  std::vector<std::string> Command(std::vector<std::string> arguments) const {
+    std::vector<std::string> command{chromium_, "--headless", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
+                                     "--user-data-dir=" + (folder_ / "profile").string()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+  }
+  std::string chromium_;
+  fs::path folder_;
+};
+
+size_t PixelsOf(const blpack::RgbaImage& image, const std::function<bool(uint8_t, uint8_t, uint8_t)>& wanted) {
+  size_t count = 0;
+  for (size_t i = 0; i + 3 < image.rgba.size(); i += 4) count += wanted(image.rgba[i], image.rgba[i + 1], image.rgba[i + 2]);
+  return count;
+}
+
+TEST_F(SampleExport, ChromiumFollowsTheContentsToAnArticleAndADeepLinkToItsPage) {
+  const auto chromium = FindProgram("chromium");
+  if (!chromium) GTEST_SKIP() << "chromium is not installed";
+  const BrowserRun browser(*chromium, TestFolder());
+  const std::string site = "file://" + fs::absolute(*site_).string() + "/";
+
+  const std::string contents = browser.Dom(site + "index.html");
+  std::smatch link;
+  ASSERT_TRUE(std::regex_search(contents, link, std::regex(R"re(<a href="([^"#]+)">Köszöntő</a>)re"))) << contents;
+  const std::string article = site + link[1].str();
+
+  const std::string dom = browser.Dom(article + "#page-2");
+  std::smatch page;
+  ASSERT_TRUE(std::regex_search(dom, page, std::regex(R"re(<section class="page" id="page-2">([\s\S]*?)</section>)re")));
+  EXPECT_NE(page[1].str().find("a szerkesztőség"), std::string::npos) << page[1];
+  EXPECT_EQ(page[1].str().find("Kedves Olvasó!"), std::string::npos);
+
+  // Both screenshots show text: light pixels on black. (Where a deep link scrolls to is not compared:
+  // headless screenshots of a scrolled page are not painted reliably.)
+  const auto light = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
+  EXPECT_GT(PixelsOf(browser.Screenshot(article, "article"), light), 5000u);
+  EXPECT_GT(PixelsOf(browser.Screenshot(article + "#page-2", "deep-link"), light), 2000u);
 }
 
 TEST(BlpackExportDac, SixBitsWidenAsTheCardShowsThem) {

@@ -76,6 +76,7 @@ std::string Stylesheet(bool with_font) {
       "pre { margin: 0; font: inherit; }\n"
       "hr { border: 0; border-top: 2px dashed currentColor; width: 38ch; margin: 0.55em 0 0.55em 1ch; }\n"
       "section.page { border-top: 1px solid #555; padding: 0.3em 0 0.8em; }\n"
+      "section.page:target { background: #1a1a2e; }\n"
       "h2 { font-size: 0.9rem; font-weight: normal; color: #aaa; }\n"
       ".note, .alternatives { color: #fc6; }\n"
       "nav { margin: 0.5em 0; }\n"
