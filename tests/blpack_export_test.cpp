@@ -9,6 +9,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "tests/support/ilbm_chunks.h"
@@ -18,6 +19,7 @@
 #include "tools/blpack/export_pictures.h"
 #include "tools/blpack/font_sheet.h"
 #include "tools/blpack/ilbm_file.h"
+#include "tools/blpack/ilbm_reader.h"
 #include "tools/blpack/png_file.h"
 
 namespace {
@@ -410,6 +412,33 @@ TEST_F(SampleExport, ChromiumFollowsTheContentsToAnArticleAndADeepLinkToItsPage)
   const auto light = [](uint8_t r, uint8_t g, uint8_t b) { return r > 200 && g > 200 && b > 200; };
   EXPECT_GT(PixelsOf(browser.Screenshot(article, "article"), light), 5000u);
   EXPECT_GT(PixelsOf(browser.Screenshot(article + "#page-2", "deep-link"), light), 2000u);
+}
+
+TEST(BlpackExportIlbm, ReadsWhatBlpackWritesAndRefusesEveryCutOrChangedCopyWithoutHarm) {
+  const blpack::IndexedImage image{20, 3, std::vector<uint8_t>(60, 0), {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}}};
+  blpack::IndexedImage drawn = image;
+  for (size_t i = 0; i < drawn.pixels.size(); ++i) drawn.pixels[i] = static_cast<uint8_t>((i * 7 / 3) % 4);
+  const std::string file = blpack::EncodeIlbm(drawn, blpack::PictureLayout(20, 3, 2));
+  const auto read = blpack::ReadIlbm(file);
+  ASSERT_TRUE(std::holds_alternative<blpack::IlbmPicture>(read)) << std::get<std::string>(read);
+  const blpack::IlbmPicture& picture = std::get<blpack::IlbmPicture>(read);
+  EXPECT_EQ(picture.planes, 2);
+  EXPECT_EQ(picture.image.pixels, drawn.pixels);
+  EXPECT_EQ(picture.image.palette, drawn.palette);
+  for (size_t length = 0; length < file.size(); ++length) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(blpack::ReadIlbm(file.substr(0, length)))) << length;
+  }
+  for (size_t at = 0; at < file.size(); ++at) {
+    for (const uint8_t value : {0x00, 0x80, 0xFF}) {
+      std::string changed = file;
+      changed[at] = static_cast<char>(value);
+      (void)blpack::ReadIlbm(changed);  // read or refused, never a crash or a read outside the bytes
+    }
+  }
+  std::string huge = file;
+  huge[20] = huge[21] = huge[22] = huge[23] = '\xFF';  // BMHD width and height 65535
+  EXPECT_EQ(std::get<std::string>(blpack::ReadIlbm(huge)), "it is 65535x65535 pixels, more than the 2048 a side "
+                                                            "that blpack reads");
 }
 
 TEST(BlpackExportDac, SixBitsWidenAsTheCardShowsThem) {

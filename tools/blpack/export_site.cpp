@@ -206,8 +206,6 @@ class SiteWriter {
 
   void Leave(std::string what, std::string why) { result_.left_out.push_back({std::move(what), std::move(why)}); }
 
-  std::string Lang() const { return lang_; }
-
   // The menu: its pages and what each link line opens.
   void ReadMenu() {
     lang_ = request_.lang;
@@ -241,10 +239,10 @@ class SiteWriter {
           if (item.linked) continue;
           item = {page[l].visible, p, true};
         }
-        if (LinkNames(page[l].link).size() != 1 && LinkNames(page[l].link).size() != 4) {
-          Leave(LineName(p, l, page[l]), "its list of alternatives has " +
-                                             std::to_string(LinkNames(page[l].link).size()) +
-                                             " names, not the four the reader expects");
+        const size_t names = LinkNames(page[l].link).size();
+        if (names != 1 && names != 4) {
+          Leave(LineName(p, l, page[l]),
+                "its list of alternatives has " + std::to_string(names) + " names, not the four the reader expects");
         }
       }
     }
