@@ -8,8 +8,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "core/program.h"
+#include "reader/program.h"
 #include "frontend/headless/script_player.h"
+#include "frontend/input_event.h"
 #include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
@@ -30,20 +31,6 @@ std::string RunningFile() {
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return "";
   return std::string(buffer, static_cast<size_t>(n));
-}
-
-void Apply(machine::Machine& pc, const InputEvent& event) {
-  switch (event.kind) {
-    case InputEvent::Kind::kKeyByte:
-      pc.Keyboard().Send(event.byte);
-      break;
-    case InputEvent::Kind::kMouseMove:
-      if (pc.Mouse()) pc.Mouse()->Move(event.dx, event.dy);
-      break;
-    case InputEvent::Kind::kMouseButton:
-      if (pc.Mouse()) pc.Mouse()->SetLeftButton(event.down);
-      break;
-  }
 }
 
 // The options a headless replay of a recording needs to run the same PC.
@@ -127,7 +114,7 @@ int RunSession(const Options& options) {
     // replay of the recording puts it.
     if (window) {
       for (const InputEvent& event : host_input.TakeFrame()) {
-        Apply(*pc, event);
+        ApplyInput(*pc, event);
         if (recorder) recorder->Event(frame, event);
       }
     }

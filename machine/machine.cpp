@@ -347,6 +347,10 @@ int Machine::Run(const std::function<void()>& entry) {
   return exit_status_;
 }
 
+// The program's end unwinds by longjmp back into Run, as DOS's terminate never returns to the program.
+// That is sound because nothing between Run and here owns anything: the reader code has no destructors
+// (no heap, only trivially destructible locals), and the machine calls on the way (the interrupt
+// dispatch, the frame hook) hold no objects that need one; their flags are cleared just below.
 void Machine::Exit(int status) {
   exit_status_ = status;
   in_frame_hook_ = false;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/title_text.h"
+#include "reader/title_text.h"
 #include "frontend/png_writer.h"
 #include "frontend/trace_writer.h"
 #include "machine/machine.h"

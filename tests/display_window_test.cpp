@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/title_text.h"
+#include "reader/title_text.h"
 #include "machine/machine.h"
 #include "platform/dos_services.h"
 #include "tests/support/process.h"

@@ -15,7 +15,7 @@
 #include "display/adapter.h"
 #include "picture/colour_loaders.h"
 #include "picture/ilbm_loader.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/ilbm_chunks.h"
 #include "tests/support/issue_pictures.h"
