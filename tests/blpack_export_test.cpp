@@ -586,7 +586,8 @@ TEST(BlpackExportOptions, LanguageFromTheOptionTheMenuOrHungarian) {
 
 TEST(BlpackExportOptions, MisuseIsAUsageErrorAndAnUnreadableIssueWritesNothing) {
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-           {"export", "issue"}, {"export", "a", "b", "c"}, {"export", "a", "b", "--lang"}, {"export", "a", "b", "-x"}}) {
+           {"export", "issue"}, {"export", "a", "b", "c"}, {"export", "a", "b", "--lang"}, {"export", "a", "b", "-x"},
+           {"export", "a", "b", "--lang", "\"><b>"}, {"export", "a", "b", "--lang", "-"}}) {
     const ProcessResult r = RunBlpack(arguments);
     EXPECT_EQ(r.exit_code, 2) << ::testing::PrintToString(arguments);
     EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;

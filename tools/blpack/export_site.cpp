@@ -107,10 +107,7 @@ std::optional<std::string> MenuLanguage(const DecodedText& menu) {
       std::string tag = line.substr(kLangLine.size());
       tag.erase(0, tag.find_first_not_of(' '));
       tag.erase(tag.find_last_not_of(' ') + 1);
-      const bool valid = !tag.empty() && tag.size() <= 35 && std::all_of(tag.begin(), tag.end(), [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-';
-      });
-      if (head == kLangLine && valid) return tag;
+      if (head == kLangLine && IsLanguageTag(tag)) return tag;
     }
     first = false;
     line.clear();
@@ -472,6 +469,14 @@ class SiteWriter {
 };
 
 }  // namespace
+
+bool IsLanguageTag(std::string_view tag) {
+  constexpr size_t kLongestTag = 35;
+  return !tag.empty() && tag.size() <= kLongestTag && tag.front() != '-' && tag.back() != '-' &&
+         std::all_of(tag.begin(), tag.end(), [](char ch) {
+           return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-';
+         });
+}
 
 ExportResult ExportIssue(const ExportRequest& request) {
   return SiteWriter(request, ReadEntries(request.issue)).Run();

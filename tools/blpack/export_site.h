@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace blpack {
@@ -26,6 +27,9 @@ struct ExportResult {
   std::vector<std::filesystem::path> written;  // relative to the output folder, in the order written
   std::vector<LeftOut> left_out;
 };
+
+// Letters, digits and inner hyphens, as the language tags of HTML are written ("hu", "en-GB").
+bool IsLanguageTag(std::string_view tag);
 
 // Writes everything that can be read and lists the rest; throws ToolError only when the issue cannot be
 // read at all or the output cannot be written.
