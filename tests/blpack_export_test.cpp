@@ -328,7 +328,7 @@ class TrueTypeFont {
 TEST_F(SampleExport, TheMagazinesFontIsItsSheetPixelForPixel) {
   const std::string css = ReadFile(*site_ / "style.css");
   EXPECT_NE(css.find("url(\"font.ttf\")"), std::string::npos) << css;
-  EXPECT_NE(ReadFile(*site_ / "index.html").find("<input type=\"checkbox\" id=\"system-font\">"), std::string::npos);
+  EXPECT_NE(ReadFile(*site_ / "index.html").find("<input type=\"checkbox\" id=\"system-font\" hidden>"), std::string::npos);
   const TrueTypeFont font(ReadFile(*site_ / "font.ttf"));
   for (const char* tag : {"OS/2", "cmap", "glyf", "head", "hhea", "hmtx", "loca", "maxp", "name", "post"})
     EXPECT_TRUE(font.Has(tag)) << tag;

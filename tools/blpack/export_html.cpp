@@ -55,7 +55,8 @@ std::string RenderDocument(const HtmlDocument& document) {
   out += "<link rel=\"stylesheet\" href=\"" + std::string(kStylesheetName) + "\">\n";
   out += "</head>\n<body>\n";
   if (document.font_switch) {
-    out += "<input type=\"checkbox\" id=\"system-font\"> <label for=\"system-font\">" +
+    // Hidden unless the stylesheet, which alone gives the switch its effect, shows it.
+    out += "<input type=\"checkbox\" id=\"system-font\" hidden> <label for=\"system-font\" hidden>" +
            Own(document.lang, "Show the text in the system font") + "</label>\n";
   }
   out += "<main>\n" + document.body + "</main>\n</body>\n</html>\n";
@@ -82,7 +83,7 @@ std::string Stylesheet(bool with_font) {
       "nav { margin: 0.5em 0; }\n"
       "figure { margin: 1em 0; }\n"
       "img { image-rendering: pixelated; max-width: 100%; height: auto; }\n"
-      "#system-font, #system-font + label { font-size: 0.8rem; color: #aaa; }\n";
+      "#system-font, #system-font + label { display: inline; font-size: 0.8rem; color: #aaa; }\n";
   if (with_font) {
     css +=
         "/* The magazine's own font: 8x10 pixels a cell, each pixel drawn 2x2. */\n"
