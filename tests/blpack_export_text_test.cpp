@@ -2,6 +2,7 @@
 // the text as the reader delivers it, and its pages and lines as the reader lays them out.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,15 @@ TEST(BlpackExportText, EveryFontCodeTheReaderCanReachHasOneReadableCharacterPerC
   for (int byte = 0x80; byte <= 0xFF; ++byte) EXPECT_NE(blpack::DecodeDosByte(static_cast<uint8_t>(byte)).unicode, 0u);
 }
 
+constexpr std::optional<size_t> kWhole = std::nullopt;
+
 struct TextCase {
   const char* label;
   std::string entry;
   TextKind kind;
   bool wide;
   std::string plain;  // UTF-8
+  std::optional<size_t> cut_at = kWhole;
 };
 
 const TextCase kTextCases[] = {
@@ -92,8 +96,9 @@ const TextCase kTextCases[] = {
     {"WideMarkerLineLeftOut", "WIDE marker\nline\n", kLf, true, "line\n"},
     {"LowerCaseWideIsText", "wide\nline\n", kLf, false, "wide\nline\n"},
     {"LastByteNeverDelivered", "abc", kLf, false, "ab\n"},
-    {"EndOfTextByteEnds", "a\nb\x1A" "c\n", kLf, false, "a\nb\n"},
-    {"NulEnds", "a\n\0b\n"s, kLf, false, "a\n"},
+    {"EndOfTextByteEnds", "a\nb\x1A" "c\n", kLf, false, "a\nb\n", 3},
+    {"NulEnds", "a\n\0b\n"s, kLf, false, "a\n", 2},
+    {"PaddingIsNoCut", "a\nb\n\x1A\0\x1A\0"s, kLf, false, "a\nb\n"},
     {"DosEndOfFileByte", "line\r\n\x1A", kDos, false, "line\n"},
     {"LineEndInFirstFourBytesDoesNotCount", "ab\r\ncd\nef\n", kLf, false, "ab\ncd\nef\n"},
     {"OneByte", "x", kLf, false, ""},
@@ -107,6 +112,7 @@ TEST_P(BlpackExportTextCase, DecodesAsTheReaderReadsIt) {
   EXPECT_EQ(text.kind, GetParam().kind);
   EXPECT_EQ(text.wide, GetParam().wide);
   EXPECT_EQ(blpack::PlainText(text.chars), GetParam().plain);
+  EXPECT_EQ(text.cut_at, GetParam().cut_at);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlpackExportTextCase, ::testing::ValuesIn(kTextCases),

@@ -171,7 +171,13 @@ class SiteWriter {
     MakeFolder(request_.out / "text");
     for (size_t i = 0; i < entries_.size(); ++i) {
       if (entries_[i].front || entries_[i].picture) continue;
-      Write("text/" + bases_[i] + ".txt", PlainText(DecodeText(entries_[i].bytes).chars));
+      const DecodedText text = DecodeText(entries_[i].bytes);
+      if (text.cut_at) {
+        Leave(Printable(entries_[i].name), "a " + std::string(entries_[i].bytes[*text.cut_at] ? "0x1A" : "NUL") +
+                                               " byte at offset " + std::to_string(*text.cut_at) +
+                                               " ends the text; the reader shows nothing after it");
+      }
+      Write("text/" + bases_[i] + ".txt", PlainText(text.chars));
     }
     if (request_.text_only) return std::move(result_);
 
