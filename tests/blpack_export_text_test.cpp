@@ -154,6 +154,18 @@ TEST(BlpackExportLayout, ArticlesBreakAfter28LinesOr14WideAndAtFormFeeds) {
   EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{{}, {"a"}, {}, {"b"}, {}}));
 }
 
+TEST(BlpackExportLayout, RulesDoNotCountTowardsAPageButItShowsOnly28Lines) {
+  std::string text;
+  for (int i = 1; i <= 27; ++i) text += "~" + std::to_string(i) + "\n";
+  const blpack::LaidOutText laid_out = blpack::LayOutArticle(blpack::DecodeText(text + "end\n"));
+  ASSERT_EQ(laid_out.pages.size(), 1u);
+  EXPECT_EQ(laid_out.pages[0].size(), 28u);
+  EXPECT_EQ(Lines(laid_out)[0].back(), "14");  // a rule, then its line's text: 2 lines for each of 14
+  ASSERT_EQ(laid_out.problems.size(), 1u);
+  EXPECT_TRUE(laid_out.problems[0].starts_with("page 1 has more than 28 lines")) << laid_out.problems[0];
+  EXPECT_TRUE(blpack::LayOutArticle(blpack::DecodeText(NumberedLines(56))).problems.empty());
+}
+
 TEST(BlpackExportLayout, LinesExpandTabsHideLinkNamesAndEndAtRules) {
   const auto pages = Lines(blpack::LayOutArticle(blpack::DecodeText("a\tb\tc\n\tx\nseen`hidden\nab~cd\nend\n")));
   ASSERT_EQ(pages.size(), 1u);
