@@ -175,6 +175,20 @@ TEST_F(SampleExport, EveryTextIsPlainUtf8) {
   EXPECT_EQ(greeting.find('\r'), std::string::npos);
 }
 
+TEST_F(SampleExport, TheFolderBlpackExtractMakesExportsTheSameSite) {
+  const fs::path root = TestFolder();
+  ASSERT_EQ(RunBlpack({"extract", BL8_SAMPLE_ISSUE, (root / "entries").string()}).exit_code, 0);
+  const ProcessResult r = RunBlpack({"export", (root / "entries").string(), (root / "site").string()});
+  EXPECT_EQ(r.exit_code, result_->exit_code) << r.err;
+  EXPECT_EQ(LeftOutLines(r.out), LeftOutLines(result_->out));
+  std::vector<fs::path> files;
+  for (const fs::path& file : FilesEndingIn(root / "site", "")) files.push_back(fs::relative(file, root / "site"));
+  std::vector<fs::path> expected;
+  for (const fs::path& file : FilesEndingIn(*site_, "")) expected.push_back(fs::relative(file, *site_));
+  ASSERT_EQ(files, expected);
+  for (const fs::path& file : files) EXPECT_TRUE(ReadFile(root / "site" / file) == ReadFile(*site_ / file)) << file;
+}
+
 TEST_F(SampleExport, PagesValidateWithTidy) {
   const auto tidy = FindProgram("tidy");
   if (!tidy) GTEST_SKIP() << "tidy is not installed";
@@ -507,6 +521,12 @@ const DamageCase kDamageCases[] = {
      {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n\0hidden\n"s}, {"PIC.LBM", Picture()}, {"BL-FONT.LBM", FontSheet()}},
      1,
      {"GOOD.TXT: a NUL byte at offset 5 ends the text; the reader shows nothing after it"}},
+    {"FilesNoIssueCouldHold",
+     {{"BL-MENU.TXT", kGoodMenu}, {"GOOD.TXT", "text\n"}, {"PIC.LBM", Picture()}, {"BL-FONT.LBM", FontSheet()},
+      {"A-NAME-LONGER-THAN-27-CHARS.TXT", "x\n"}, {"BIG.TXT", std::string(70000, 'x')}},
+     1,
+     {"A-NAME-LONGER-THAN-27-CHARS.TXT: the name has 31 characters, more than the 27",
+      "BIG.TXT: it has 70000 bytes, more than the 65535 an entry may hold"}},
     {"BrokenFontSheet",
      {{"BL-MENU.TXT", Menu("Good\\GOOD.TXT\n")}, {"GOOD.TXT", "text\n"}, {"BL-FONT.LBM", Picture()}},
      1,

@@ -20,7 +20,6 @@
 #include "tools/blpack/host_files.h"
 #include "tools/blpack/ilbm_reader.h"
 #include "tools/blpack/issue_file.h"
-#include "tools/blpack/issue_plan.h"
 #include "tools/blpack/png_file.h"
 
 namespace blpack {
@@ -40,21 +39,61 @@ struct IssueEntry {
   bool picture = false;
 };
 
-std::vector<IssueEntry> ReadEntries(const fs::path& issue) {
+struct IssueEntries {
   std::vector<IssueEntry> entries;
+  std::vector<LeftOut> left_out;  // files of a folder that could never be entries
+};
+
+bool IsProgram(const std::string& name, const std::string& bytes) {
+  return HasFrontSuffix(name) && bytes.starts_with("MZ");
+}
+
+// A folder as `blpack build` would take it, except that a DOS program in it (as `blpack extract` leaves
+// the front program) is taken for the front, and files the build would refuse are left out, not fatal.
+IssueEntries ReadFolder(const fs::path& folder) {
+  IssueEntries read;
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (fs::is_regular_file(it->path(), type_ec)) files.emplace_back(StoredName(it->path().filename().string()), it->path());
+  }
+  if (ec) throw ToolError(Shown(folder) + ": cannot read it: " + ec.message());
+  std::sort(files.begin(), files.end());
+  std::set<std::string> names;
+  for (const auto& [name, path] : files) {
+    const std::string shown = Printable(path.filename().string());
+    const uint64_t size = fs::file_size(path, ec);
+    if (ec) throw ToolError(Shown(path) + ": cannot read it: " + ec.message());
+    if (const auto problem = StoredNameProblem(name)) {
+      read.left_out.push_back({shown, *problem + "; the reader could never find it"});
+    } else if (!names.insert(name).second) {
+      read.left_out.push_back({shown, "another file of the folder has the same name " + Printable(name)});
+    } else if (size > archive_format::kMaxEntrySize) {
+      read.left_out.push_back({shown, "it has " + std::to_string(size) + " bytes, more than the " +
+                                          std::to_string(archive_format::kMaxEntrySize) + " an entry may hold"});
+    } else {
+      std::string bytes = ReadFileBytes(path, size);
+      const bool front = IsProgram(name, bytes);
+      read.entries.push_back({name, std::move(bytes), front});
+    }
+  }
+  return read;
+}
+
+IssueEntries ReadEntries(const fs::path& issue) {
+  IssueEntries read;
   std::error_code ec;
   if (fs::is_directory(issue, ec)) {
-    for (const PlannedEntry& planned : PlanIssue({issue, fs::path(), std::nullopt}).entries) {
-      entries.push_back({planned.record.name, ReadFileBytes(planned.source, planned.record.size)});
-    }
+    read = ReadFolder(issue);
   } else {
     IssueFile file(issue);
     for (const DirectoryRecord& record : file.index().records) {
-      entries.push_back({record.name, file.ReadEntry(record), IsFrontRecord(record)});
+      read.entries.push_back({record.name, file.ReadEntry(record), IsFrontRecord(record)});
     }
   }
-  for (IssueEntry& entry : entries) entry.picture = entry.bytes.starts_with("FORM");
-  return entries;
+  for (IssueEntry& entry : read.entries) entry.picture = !entry.front && entry.bytes.starts_with("FORM");
+  return read;
 }
 
 // The entry the reader finds for a name taken out of a line: letters a to z upper-cased, the name ended
@@ -161,8 +200,9 @@ struct Choice {
 
 class SiteWriter {
  public:
-  SiteWriter(const ExportRequest& request, std::vector<IssueEntry> entries)
-      : request_(request), entries_(std::move(entries)), items_(entries_.size()) {
+  SiteWriter(const ExportRequest& request, IssueEntries read)
+      : request_(request), entries_(std::move(read.entries)), items_(entries_.size()) {
+    result_.left_out = std::move(read.left_out);
     for (const IssueEntry& entry : entries_) bases_.push_back(entry.front ? "" : names_.For(entry.name));
   }
 
