@@ -609,6 +609,8 @@ TEST(BlpackExportOptions, LanguageFromTheOptionTheMenuOrHungarian) {
 }
 
 TEST(BlpackExportOptions, MisuseIsAUsageErrorAndAnUnreadableIssueWritesNothing) {
+  EXPECT_NE(RunBlpack({"--help"}).out.find("blpack export ISSUE OUTDIR [--text-only] [--lang TAG] [--system-font]"),
+            std::string::npos);
   for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
            {"export", "issue"}, {"export", "a", "b", "c"}, {"export", "a", "b", "--lang"}, {"export", "a", "b", "-x"},
            {"export", "a", "b", "--lang", "\"><b>"}, {"export", "a", "b", "--lang", "-"}}) {
