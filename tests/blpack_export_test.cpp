@@ -549,9 +549,9 @@ TEST_P(BlpackExportDamage, ExportsWhatCanBeReadAndListsTheRest) {
   EXPECT_EQ(index.find("id=\"left-out\"") != std::string::npos, !left_out.empty());
   size_t checked = 0;
   EXPECT_EQ(BrokenLinks(root / "site", checked), std::vector<std::string>{});
-  // What can be read is there whatever else is wrong.
+  // What can be read is there whatever else is wrong, the article as a page of its own.
   EXPECT_TRUE(fs::is_regular_file(root / "site" / "text" / "GOOD.txt"));
-  EXPECT_NE(index.find("GOOD"), std::string::npos);
+  EXPECT_NE(index.find("<a href=\"GOOD.html\">"), std::string::npos) << index;
   if (const auto tidy = FindProgram("tidy")) {
     for (const fs::path& page : FilesEndingIn(root / "site", ".html")) {
       const ProcessResult t = RunProcess({*tidy, "-q", "-e", "-utf8", page.string()});

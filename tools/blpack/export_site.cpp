@@ -227,7 +227,9 @@ class SiteWriter {
       if (entries_[i].picture) WritePicture(i);
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (items_[i].linked && !entries_[i].picture) WriteArticle(i);
+      // Without contents every text is an article, so that nothing is only plain text.
+      const bool article = items_[i].linked || (!menu_fault_.empty() && !entries_[i].front);
+      if (article && !entries_[i].picture) WriteArticle(i);
     }
     Write(std::string(kStylesheetName), Stylesheet(font_written_));
     WriteIndex();
@@ -493,7 +495,7 @@ class SiteWriter {
       const IssueEntry& entry = entries_[i];
       if (entry.front || items_[i].linked || (menu_ok && entry.name == kMenuName)) continue;
       if (entry.picture && !picture_ok_.contains(i)) continue;
-      const std::string href = entry.picture ? bases_[i] + ".html" : "text/" + bases_[i] + ".txt";
+      const std::string href = entry.picture || !menu_ok ? bases_[i] + ".html" : "text/" + bases_[i] + ".txt";
       list += "<li><a href=\"" + EscapeHtml(href) + "\">" + EscapeHtml(Printable(entry.name)) + "</a></li>\n";
     }
     if (list.empty()) return "";
