@@ -33,6 +33,8 @@ struct DisplayForm {
   void End() {
     if (LastIs(kLineEnd) || LastIs(kPageBreak)) bytes.pop_back();
     bytes.push_back(Mark(kTextEnd));
+    // A page that would begin after the text end cannot be reached: the page holding it is the last.
+    while (page_starts.back() >= bytes.size()) page_starts.pop_back();
   }
 };
 
