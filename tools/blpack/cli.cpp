@@ -33,7 +33,7 @@ constexpr Command kCommands[] = {
      RunSheet},
     {"ilbm", "PICTURE.png -o FILE --planes 1..5",
      "make a ByteRun1 ILBM picture of 2 to 32 colours (2^planes) from a PNG", RunIlbm},
-    {"export", "ISSUE OUTDIR [--text-only] [--lang TAG]",
+    {"export", "ISSUE OUTDIR [--text-only] [--lang TAG] [--system-font]",
      "write an issue file or folder as UTF-8 texts and a web site (index.html, pages, PNGs)", RunExport},
 };
 
