@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "machine/disk_fault.h"
+
 namespace frontend {
 
 struct Options {
@@ -21,8 +23,8 @@ struct Options {
   std::string record;
   int scale = 0;  // 0: fit the screen
   bool fullscreen = false;
-  // For tests: the n-th DOS read fails critically; the BIOS clock's tick count at power-on.
-  uint32_t fail_disk_read = 0;
+  // For tests: which DOS file call fails and how; the BIOS clock's tick count at power-on.
+  machine::DiskFault fail_disk;
   uint32_t start_ticks = 0;
   bool help = false;
 };

@@ -10,8 +10,11 @@ namespace machine {
 namespace {
 constexpr size_t kMaxPath = 4096;
 constexpr uint16_t kMaxReadChunk = 0xFFFF;
-// INT 24h: AH bit 3 says "fail" is an allowed answer; AL answer 3 is fail.
-constexpr uint8_t kCriticalReadFailAllowed = 0x08;
+// INT 24h: AH bits 1-2 name the disk area (2 directory, 3 data), bit 3 says "fail" is an allowed answer,
+// bit 0 clear is a read; AL answer 3 is fail; DI holds the error, 2 for drive not ready.
+constexpr uint8_t kCriticalFailAllowed = 0x08;
+constexpr uint8_t kCriticalDirectoryArea = 0x04;
+constexpr uint8_t kCriticalDataArea = 0x06;
 constexpr uint8_t kAnswerFail = 3;
 constexpr uint16_t kDriveNotReady = 0x0002;
 }  // namespace
@@ -103,6 +106,7 @@ void Dos::Open(Registers& r) {
     Fail(r, kAccessDenied);
     return;
   }
+  if (InjectedFailure(DiskCall::Open, r)) return;
   std::FILE* f = nullptr;
   {
     const std::string path = ReadPath(r.ds, r.dx);
@@ -144,6 +148,7 @@ void Dos::Seek(Registers& r) {
     Fail(r, kInvalidHandle);
     return;
   }
+  if (InjectedFailure(DiskCall::Seek, r)) return;
   std::FILE* f = files_[static_cast<size_t>(index)];
   const int32_t distance = static_cast<int32_t>((static_cast<uint32_t>(r.cx) << 16) | r.dx);
   int whence = SEEK_SET;
@@ -168,12 +173,29 @@ void Dos::Seek(Registers& r) {
   r.ax = static_cast<uint16_t>(position);
 }
 
-bool Dos::CriticalError() {
+bool Dos::CriticalError(DiskCall kind) {
   Registers c{};
-  c.ax = static_cast<uint16_t>(kCriticalReadFailAllowed << 8);  // AL=0 drive A: is not used; disk read
+  const uint8_t area = kind == DiskCall::Open ? kCriticalDirectoryArea : kCriticalDataArea;
+  c.ax = static_cast<uint16_t>((kCriticalFailAllowed | area) << 8);  // AL=0: drive A:
   c.di = kDriveNotReady;
   machine_.Interrupt(0x24, c);
   return c.al() == kAnswerFail;
+}
+
+bool Dos::InjectedFailure(DiskCall kind, Registers& r) {
+  ++disk_calls_[static_cast<int>(DiskCall::Any)];
+  ++disk_calls_[static_cast<int>(kind)];
+  const DiskFault& fault = machine_.config().fail_disk;
+  if (!fault.Armed() || disk_calls_[static_cast<int>(fault.kind)] != fault.call) return false;
+  if (fault.kind != DiskCall::Any && fault.kind != kind) return false;
+  if (fault.failure == DiskFailure::Error) {
+    Fail(r, kAccessDenied);
+    return true;
+  }
+  // Retry and ignore are not offered by this disk: every answer but "fail" also fails the call.
+  CriticalError(kind);
+  Fail(r, kFailOnInt24);
+  return true;
 }
 
 void Dos::Read(Registers& r) {
@@ -182,13 +204,7 @@ void Dos::Read(Registers& r) {
     Fail(r, kInvalidHandle);
     return;
   }
-  ++read_count_;
-  if (machine_.config().fail_disk_read != 0 && read_count_ == machine_.config().fail_disk_read) {
-    // Retry and ignore are not offered by this disk: every answer but "fail" also fails the call.
-    CriticalError();
-    Fail(r, kFailOnInt24);
-    return;
-  }
+  if (InjectedFailure(DiskCall::Read, r)) return;
   std::FILE* f = files_[static_cast<size_t>(index)];
   uint16_t done = 0;
   const uint16_t want = r.cx;

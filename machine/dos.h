@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/disk_fault.h"
 #include "machine/registers.h"
 
 namespace machine {
@@ -31,7 +32,9 @@ class Dos {
   static constexpr uint16_t kReadFault = 0x1E;
   static constexpr uint16_t kFailOnInt24 = 0x53;
 
-  uint32_t ReadCount() const { return read_count_; }
+  uint32_t ReadCount() const { return DiskCalls(DiskCall::Read); }
+  // File calls made so far (open, seek, read), of one kind or of any.
+  uint32_t DiskCalls(DiskCall kind) const { return disk_calls_[static_cast<int>(kind)]; }
 
  private:
   void PrintString(Registers& registers);
@@ -41,15 +44,17 @@ class Dos {
   void Read(Registers& registers);
   void Close(Registers& registers);
   void ConsoleOut(uint8_t character);
-  // Asks the INT 24h handler what to do about a failed read; true when the call is to fail.
-  bool CriticalError();
+  // Counts a file call and, when it is the one the configured fault names, fails it; true when it did.
+  bool InjectedFailure(DiskCall kind, Registers& registers);
+  // Asks the INT 24h handler what to do about a failed disk access; true when the call is to fail.
+  bool CriticalError(DiskCall kind);
   std::string ReadPath(uint16_t segment, uint16_t offset);
   static void Fail(Registers& registers, uint16_t code);
 
   Machine& machine_;
   static constexpr int kFirstHandle = 5;  // 0-4 are the standard devices
   std::vector<std::FILE*> files_;
-  uint32_t read_count_ = 0;
+  uint32_t disk_calls_[kDiskCallKinds] = {};
 };
 
 }  // namespace machine

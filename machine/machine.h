@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/disk_fault.h"
 #include "machine/dos.h"
 #include "machine/profile.h"
 #include "machine/registers.h"
@@ -35,8 +36,8 @@ struct MachineConfig {
   MachineProfile profile = kFastProfile;
   // The program's path as DOS puts it behind the environment; empty gives an environment without one.
   std::string program_path;
-  // Makes the n-th DOS file read (1-based) fail with a critical error; 0 for never.
-  uint32_t fail_disk_read = 0;
+  // Which DOS file call fails, and how; by default none.
+  DiskFault fail_disk;
   // BIOS tick count at power-on (ticks since midnight).
   uint32_t start_ticks = 0;
   // Without a mouse driver, INT 33h points at an IRET and the reset answers "no mouse".

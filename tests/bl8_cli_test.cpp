@@ -43,7 +43,7 @@ TEST(Bl8Cli, TooLittleMemoryIsNoMemory) {
 
 TEST(Bl8Cli, ACriticalReadFailureWhileLoadingEndsAsAnArchiveFault) {
   const std::string report = testing_support::FreshDirectory("cli-critical") + "/r.json";
-  const auto r = RunProcess({BL8_BINARY, "--headless", "--fail-disk-read", "1", "--report", report, BL8_SAMPLE_ISSUE});
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--fail-disk", "1", "--report", report, BL8_SAMPLE_ISSUE});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, TitleConsole() + kArchiveFaultLines);
   EXPECT_EQ(JsonField(ReadFile(report), "mailbox"), "\"424c21201c00\"");
@@ -53,6 +53,7 @@ TEST(Bl8Cli, UsageErrorsAreOneLineAndStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--adapter", "tga"}, {"--memory", "0"}, {"--memory", "641"}, {"--memory"}, {"--machine", "pentium"},
       {"--bogus"},          {"a.exe", "b.exe"}, {"--scale", "x"},
+      {"--fail-disk", "0"}, {"--fail-disk", "3:write"}, {"--fail-disk", "3:error:read"}, {"--fail-disk", "3:"},
   };
   for (const auto& args : cases) {
     std::vector<std::string> argv = {BL8_BINARY, "--headless"};
