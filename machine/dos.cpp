@@ -185,6 +185,7 @@ bool Dos::CriticalError(DiskCall kind) {
 bool Dos::InjectedFailure(DiskCall kind, Registers& r) {
   ++disk_calls_[static_cast<int>(DiskCall::Any)];
   ++disk_calls_[static_cast<int>(kind)];
+  if (call_observer_) call_observer_(kind, disk_calls_[static_cast<int>(DiskCall::Any)]);
   const DiskFault& fault = machine_.config().fail_disk;
   if (!fault.Armed() || disk_calls_[static_cast<int>(fault.kind)] != fault.call) return false;
   if (fault.kind != DiskCall::Any && fault.kind != kind) return false;

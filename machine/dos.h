@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,10 @@ class Dos {
   uint32_t ReadCount() const { return DiskCalls(DiskCall::Read); }
   // File calls made so far (open, seek, read), of one kind or of any.
   uint32_t DiskCalls(DiskCall kind) const { return disk_calls_[static_cast<int>(kind)]; }
+  // Told of every file call before it is carried out, with its number among all calls; for tests that
+  // need to know what the program was doing at a call.
+  using CallObserver = std::function<void(DiskCall kind, uint32_t number)>;
+  void SetCallObserver(CallObserver observer) { call_observer_ = std::move(observer); }
 
  private:
   void PrintString(Registers& registers);
@@ -55,6 +60,7 @@ class Dos {
   static constexpr int kFirstHandle = 5;  // 0-4 are the standard devices
   std::vector<std::FILE*> files_;
   uint32_t disk_calls_[kDiskCallKinds] = {};
+  CallObserver call_observer_;
 };
 
 }  // namespace machine
