@@ -16,8 +16,6 @@ constexpr uint16_t kWipeBackwardTop = 26;
 constexpr uint16_t kWipeForwardTop = 24;
 constexpr uint16_t kWipeRows = 142;
 constexpr uint16_t kScreenRows = 200;
-constexpr uint16_t kTextAreaStart = kTextTop * kPageRowBytes;
-constexpr uint16_t kTextAreaBytes = (kTextBottom - kTextTop + 1) * kPageRowBytes;
 
 uint16_t ScreenRow(uint16_t y) { return ScanLineOffset(y); }
 uint16_t ImageRow(uint16_t y) { return static_cast<uint16_t>(y * kPageRowBytes); }
