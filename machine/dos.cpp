@@ -1,6 +1,8 @@
 #include "machine/dos.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "machine/cp437.h"
 #include "machine/machine.h"
@@ -108,10 +110,8 @@ void Dos::Open(Registers& r) {
   }
   if (InjectedFailure(DiskCall::Open, r)) return;
   std::FILE* f = nullptr;
-  {
-    const std::string path = ReadPath(r.ds, r.dx);
-    if (!path.empty()) f = std::fopen(path.c_str(), "rb");
-  }
+  const std::string path = ReadPath(r.ds, r.dx);
+  if (!path.empty()) f = std::fopen(path.c_str(), "rb");
   if (!f) {
     Fail(r, kFileNotFound);
     return;
@@ -119,6 +119,7 @@ void Dos::Open(Registers& r) {
   for (size_t i = 0; i < files_.size(); ++i) {
     if (!files_[i]) {
       files_[i] = f;
+      paths_[i] = path;
       r.ax = static_cast<uint16_t>(kFirstHandle + i);
       return;
     }
@@ -129,7 +130,37 @@ void Dos::Open(Registers& r) {
     return;
   }
   files_.push_back(f);
+  paths_.push_back(path);
   r.ax = static_cast<uint16_t>(kFirstHandle + files_.size() - 1);
+}
+
+Dos::State Dos::SaveState() const {
+  State state;
+  state.paths = paths_;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    state.positions.push_back(files_[i] ? std::ftell(files_[i]) : -1);
+    if (!files_[i]) state.paths[i].clear();
+  }
+  std::copy(std::begin(disk_calls_), std::end(disk_calls_), state.disk_calls);
+  return state;
+}
+
+void Dos::RestoreState(const State& state) {
+  for (size_t i = 0; i < files_.size(); ++i) {
+    const bool keep = i < state.paths.size() && files_[i] && paths_[i] == state.paths[i];
+    if (files_[i] && !keep) {
+      std::fclose(files_[i]);
+      files_[i] = nullptr;
+    }
+  }
+  files_.resize(state.paths.size(), nullptr);
+  paths_ = state.paths;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (state.paths[i].empty()) continue;
+    if (!files_[i]) files_[i] = std::fopen(state.paths[i].c_str(), "rb");
+    if (files_[i]) std::fseek(files_[i], state.positions[i], SEEK_SET);
+  }
+  std::copy(std::begin(state.disk_calls), std::end(state.disk_calls), disk_calls_);
 }
 
 void Dos::Close(Registers& r) {
@@ -140,6 +171,7 @@ void Dos::Close(Registers& r) {
   }
   std::fclose(files_[static_cast<size_t>(index)]);
   files_[static_cast<size_t>(index)] = nullptr;
+  paths_[static_cast<size_t>(index)].clear();
 }
 
 void Dos::Seek(Registers& r) {

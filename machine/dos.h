@@ -41,6 +41,16 @@ class Dos {
   using CallObserver = std::function<void(DiskCall kind, uint32_t number)>;
   void SetCallObserver(CallObserver observer) { call_observer_ = std::move(observer); }
 
+  // What a snapshot of the machine keeps of DOS: the open files with their positions, and the counts.
+  struct State {
+    std::vector<std::string> paths;  // by handle; empty for a free one
+    std::vector<long> positions;
+    uint32_t disk_calls[kDiskCallKinds] = {};
+  };
+  State SaveState() const;
+  // Files opened since are closed; files closed since are opened again.
+  void RestoreState(const State& state);
+
  private:
   void PrintString(Registers& registers);
   void DirectConsoleOutput(Registers& registers);
@@ -59,6 +69,7 @@ class Dos {
   Machine& machine_;
   static constexpr int kFirstHandle = 5;  // 0-4 are the standard devices
   std::vector<std::FILE*> files_;
+  std::vector<std::string> paths_;  // beside files_
   uint32_t disk_calls_[kDiskCallKinds] = {};
   CallObserver call_observer_;
 };

@@ -19,6 +19,7 @@
 namespace machine {
 
 class KeyboardController;
+class MachineSnapshot;
 class MouseDriver;
 
 // Something on the I/O bus besides the display card.
@@ -66,6 +67,13 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const MachineConfig& config() const { return config_; }
+  // Arms the disk to fail on cue from now on (a machine put back to a snapshot can fail differently).
+  void SetDiskFault(const DiskFault& fault) { config_.fail_disk = fault; }
+
+  // Everything the machine holds, to be put back later (machine/machine_snapshot.cpp). Not while the
+  // program runs. A restore replaces the card and the keyboard controller: references to them lapse.
+  std::unique_ptr<MachineSnapshot> TakeSnapshot() const;
+  void RestoreSnapshot(const MachineSnapshot& snapshot);
 
   // Memory. The video window A0000-BFFFF belongs to the display card and costs video-access time.
   uint8_t Read8(uint32_t linear);
