@@ -187,9 +187,9 @@ class Machine {
   bool delivering_ = false;
 
   uint64_t now_ns_ = 0;
-  uint64_t known_retrace_ns_ = 0;
-  double known_refresh_ = 0;
-  double known_share_ = 0;
+  uint64_t known_retrace_ns_ = 0;  // 0: not worked out yet
+  uint64_t frame_period_ns_ = 0;
+  uint64_t active_ns_ = 0;  // of each frame, before the retrace begins
   uint64_t frame_ = 0;
   uint64_t next_tick_ns_ = kNanosecondsPerTick;
   FrameHook frame_hook_;

@@ -49,8 +49,6 @@ void Machine::RestoreSnapshot(const MachineSnapshot& s) {
   next_tick_ns_ = s.next_tick_ns_;
   // Worked out afresh at the next step of the clock.
   known_retrace_ns_ = 0;
-  known_refresh_ = 0;
-  known_share_ = 0;
   in_frame_hook_ = false;
   running_ = false;
   exit_status_ = 0;

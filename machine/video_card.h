@@ -94,6 +94,7 @@ class VideoCard {
   // INT 10h. The base implements the services every card has; cards add their modes and registers.
   virtual void VideoBios(Registers& registers);
 
+  // Fixed for a card: the machine works its frame timing out once, when it is built.
   virtual double RefreshHz() const = 0;
   // The share of a frame spent in vertical retrace.
   virtual double RetraceShare() const { return 0.05; }
