@@ -20,6 +20,8 @@ std::string Advice(blpack::IssueFault::Kind kind, const std::string& path) {
       return "an issue file is made with blpack build; blpack list " + path + " shows what it holds";
     case Kind::kMissingEntries:
       return "add what is missing to the issue's folder and build it again with blpack build";
+    case Kind::kBadMenu:
+      return "mend the menu (its syntax: docs/menu.md) and build the issue again with blpack build";
   }
   return "";
 }

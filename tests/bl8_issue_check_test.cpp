@@ -32,6 +32,12 @@ std::vector<ImageEntry> Without(const std::string& name) {
   return entries;
 }
 
+std::vector<ImageEntry> WithMenu(const std::string& menu) {
+  std::vector<ImageEntry> entries = Without("BL-MENU.TXT");
+  entries.push_back({"BL-MENU.TXT", menu});
+  return entries;
+}
+
 testing_support::ProcessResult RunWithoutDisplay(const std::string& folder, std::vector<std::string> args) {
   std::vector<std::string> argv = {"/usr/bin/env", "-C", folder, "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
                                    "SDL_VIDEODRIVER=x11", BL8_BINARY};
@@ -74,6 +80,8 @@ TEST(Bl8IssueCheck, BadIssueFilesAreNamedWithTheirFaultBeforeThePcStarts) {
       {"no font", "nofont.exe", "", BuildArchiveImage(Without("BL-FONT.LBM")), "its archive has no BL-FONT.LBM,"},
       {"no icon sheet", "noicon.exe", "", BuildArchiveImage(Without("BL-ICON.LBM")), "has no BL-ICON.LBM,"},
       {"no menu", "nomenu.exe", "", BuildArchiveImage(Without("BL-MENU.TXT")), "has no BL-MENU.TXT,"},
+      {"a menu that never begins", "nobody.exe", "", BuildArchiveImage(WithMenu("Title\nno at sign\n")),
+       "nobody.exe: its BL-MENU.TXT cannot start the reader: no line after the title holds an at sign"},
   };
   std::filesystem::create_directories(dir + "/folder");
   for (const Case& c : cases) {
