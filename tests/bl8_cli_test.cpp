@@ -149,10 +149,11 @@ TEST(Bl8Cli, TheTextScreenIsShownOnlyWhenAskedOrOnAnError) {
   // A fatal error shows the whole screen, its message last (see TooLittleMemoryIsNoMemory).
 }
 
-TEST(Bl8Cli, TheSampleIssueRunsOnItsOwn) {
-  // The issue file is bl8 itself with the archive behind it: started with no argument it opens itself.
-  const auto r = RunProcess({BL8_SAMPLE_ISSUE, "--headless", "--script", QuitScript()});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+TEST(Bl8Cli, TheSampleIssueIsTheDosReaderWithTheArchiveBehindIt) {
+  const std::string issue = testing_support::ReadFile(BL8_SAMPLE_ISSUE);
+  const std::string front = testing_support::ReadFile(BL8_DOS_READER);
+  ASSERT_EQ(front.substr(0, 2), "MZ");
+  EXPECT_EQ(issue.substr(0, front.size()), front);
 }
 
 TEST(Bl8Cli, AScriptThatEndsWhileTheProgramRunsIsStatusThree) {

@@ -130,7 +130,8 @@ TEST(BlpackBuildForEditors, ASuccessfulBuildSaysWhatItWrote) {
   ProcessResult r = RunBlpack({"build", dir + "/in", "-o", dir + "/a.exe"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "wrote " + dir + "/a.exe: 3 entries, " + std::to_string(fs::file_size(dir + "/a.exe")) +
-                       " bytes\nfront: none; bl8 opens the issue, DOS cannot run it\n");
+                       " bytes\nfront: the DOS reader, " + std::to_string(fs::file_size(BL8_DOS_READER)) +
+                       " bytes\n");
   r = RunBlpack({"build", dir + "/in", "-o", dir + "/b.exe", "--front", dir + "/FRONT.EXE"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "wrote " + dir + "/b.exe: 3 entries, " + std::to_string(fs::file_size(dir + "/b.exe")) +

@@ -112,7 +112,9 @@ TEST_P(BlpackRoundTrip, ExtractGivesBackTheFolderAndRebuildsTheSameIssue) {
 
   std::vector<std::string> front_option;
   std::string front_bytes;
-  if (GetParam() == Front::kSmallInsideFolder) {
+  if (GetParam() == Front::kNone) {
+    front_option = {"--no-front"};
+  } else if (GetParam() == Front::kSmallInsideFolder) {
     front_bytes = "MZ small front";
     WriteBytes(root / "in" / "BL8.EXE", front_bytes);
     expected["BL8.EXE"] = front_bytes;
@@ -165,7 +167,7 @@ TEST(BlpackBuild, DirectoryOfExactly65516BytesIsAccepted) {
   const fs::path root = TestFolder();
   MakeLongNamedFiles(root / "in", 1819);               // 1819 * 36 bytes
   WriteBytes(root / "in" / std::string(23, 'Z'), "");  // + 32 bytes = 65516
-  const ProcessResult r = RunBlpack({"build", root / "in", "-o", root / "issue.exe", "--incomplete"});
+  const ProcessResult r = RunBlpack({"build", root / "in", "-o", root / "issue.exe", "--no-front", "--incomplete"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(fs::file_size(root / "issue.exe"), 65516u + 6u);
 }
@@ -231,7 +233,7 @@ const Refusal kRefusals[] = {
     {"DirectoryOver65516Bytes",
      [](const fs::path& root) {
        MakeLongNamedFiles(root / "in", 1820);
-       return std::vector<std::string>{};
+       return std::vector<std::string>{"--no-front"};
      },
      "in", "65535 bytes"},  // with OK.TXT's 15
     {"IssuePast4GiB",
@@ -268,9 +270,15 @@ const Refusal kRefusals[] = {
     {"ExeEntryAtPositionZeroWithoutFront",
      [](const fs::path& root) {
        WriteBytes(root / "in" / "a.exe", "x");
-       return std::vector<std::string>{};
+       return std::vector<std::string>{"--no-front"};
      },
      "in/a.exe", "position 0"},
+    {"NameOfTheDosReaderInFront",
+     [](const fs::path& root) {
+       WriteBytes(root / "in" / "bl8.exe", "extracted front");
+       return std::vector<std::string>{};
+     },
+     "in/bl8.exe", "taken by the DOS reader in front"},
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* os) {
@@ -449,7 +457,7 @@ TEST(BlpackCommandLine, HelpSucceedsAndEveryMisuseIsAUsageError) {
   ProcessResult r = RunBlpack({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   for (const char* command :
-       {"blpack build DIR -o FILE [--front FILE]", "blpack list FILE", "blpack extract FILE DIR"}) {
+       {"blpack build DIR -o FILE [--front FILE | --no-front]", "blpack list FILE", "blpack extract FILE DIR"}) {
     EXPECT_NE(r.out.find(command), std::string::npos) << r.out;
   }
   const std::vector<std::vector<std::string>> misuses{
@@ -459,6 +467,8 @@ TEST(BlpackCommandLine, HelpSucceedsAndEveryMisuseIsAUsageError) {
       {"build", "dir", "-o"},
       {"build", "dir", "-o", "a", "-o", "b"},
       {"build", "dir", "-o", "a", "--back", "b"},
+      {"build", "dir", "-o", "a", "--front", "b", "--no-front"},
+      {"build", "dir", "-o", "a", "--no-front", "--no-front"},
       {"list"},
       {"list", "a", "b"},
       {"extract", "a"},

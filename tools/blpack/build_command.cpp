@@ -61,11 +61,18 @@ std::string Bytes(uint64_t n) { return std::to_string(n) + (n == 1 ? " byte" : "
 }  // namespace
 
 void RunBuild(const std::vector<std::string>& arguments, std::ostream& out) {
-  const ParsedArguments parsed = ParseArguments(arguments, {"-o", "--front"}, 1, {"--incomplete"});
+  const ParsedArguments parsed =
+      ParseArguments(arguments, {"-o", "--front"}, 1, {"--no-front", "--incomplete"});
   const std::string* output = parsed.Option("-o");
   if (output == nullptr) throw UsageError("the output -o FILE is missing");
-  BuildRequest request{parsed.positional[0], *output, std::nullopt};
-  if (const std::string* front = parsed.Option("--front")) request.front = *front;
+  BuildRequest request{parsed.positional[0], *output, std::nullopt, FrontChoice::kDosReader};
+  if (const std::string* front = parsed.Option("--front")) {
+    if (parsed.Flag("--no-front")) throw UsageError("--front and --no-front exclude each other");
+    request.front = *front;
+    request.front_choice = FrontChoice::kFile;
+  } else if (parsed.Flag("--no-front")) {
+    request.front_choice = FrontChoice::kNone;
+  }
   const IssuePlan plan = PlanIssue(request);
   if (!parsed.Flag("--incomplete")) {
     RefuseIncomplete(request, plan);
@@ -88,6 +95,8 @@ void RunBuild(const std::vector<std::string>& arguments, std::ostream& out) {
       << (plan.entries.size() == 1 ? " entry, " : " entries, ") << Bytes(plan.file_size) << "\n";
   if (plan.front) {
     out << "front: " << Shown(*plan.front) << ", " << Bytes(plan.front_size) << "\n";
+  } else if (!plan.front_bytes.empty()) {
+    out << "front: the DOS reader, " << Bytes(plan.front_size) << "\n";
   } else {
     out << "front: none; bl8 opens the issue, DOS cannot run it\n";
   }
