@@ -107,6 +107,20 @@ TEST(Bl8IssueCheck, WithoutAnArgumentBl8OpensBl8ExeInTheCurrentFolder) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
 }
 
+TEST(Bl8IssueCheck, AnIssueWithBl8InFrontNamesItsOwnFault) {
+  // bl8 in front of an issue without a font, started with no argument: the fault is its own issue's, not
+  // a missing BL8.EXE.
+  const std::string dir = FreshDirectory("issue-check-own");
+  for (const ImageEntry& e : Without("BL-FONT.LBM")) WriteBytes(dir + "/in/" + e.name, e.bytes);
+  ASSERT_EQ(testing_support::RunBlpack({"build", dir + "/in", "-o", dir + "/OWN.EXE", "--front", BL8_BINARY,
+                                        "--incomplete"})
+                .exit_code,
+            0);
+  const auto r = RunProcess({dir + "/OWN.EXE", "--headless"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("bl8: " + dir + "/OWN.EXE: its archive has no BL-FONT.LBM,", 0), 0u) << r.err;
+}
+
 TEST(Bl8IssueCheck, WithoutTheCheckTheReaderMeetsTheFileItself) {
   const std::string dir = FreshDirectory("issue-check-unchecked");
   WriteBytes(dir + "/nofont.exe", BuildArchiveImage(Without("BL-FONT.LBM")));
