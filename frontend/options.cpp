@@ -60,7 +60,9 @@ std::string UsageText() {
          "                         program ends with an error)\n"
          "  --help, --version\n"
          "testing:\n"
-         "  --fail-disk-read N     the N-th DOS file read fails with a critical error\n"
+         "  --fail-disk N[:open|seek|read|any][:critical|error]\n"
+         "                         the N-th DOS file call of that kind (default any) fails, through DOS's\n"
+         "                         critical-error handler (default) or as a plain DOS error\n"
          "  --start-ticks N        BIOS clock ticks since midnight at power-on\n"
          "  --no-check             hand the issue file to the PC without checking it first\n"
          "exit status: the program's own 0, 1 (fatal error) or 7 (monochrome adapter refused); 1 when the\n"
@@ -130,10 +132,11 @@ std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv
       o.integer_scale = true;
     } else if (arg == "--capture") {
       o.capture = true;
-    } else if (arg == "--fail-disk-read") {
+    } else if (arg == "--fail-disk") {
       if (!value(v)) return missing();
-      if (!ParseNumber(v, 1, UINT32_MAX, n)) return UsageError{"--fail-disk-read takes a read number from 1"};
-      o.fail_disk_read = static_cast<uint32_t>(n);
+      if (!machine::ParseDiskFault(v, o.fail_disk)) {
+        return UsageError{"--fail-disk takes N[:open|seek|read|any][:critical|error] with N from 1"};
+      }
     } else if (arg == "--start-ticks") {
       if (!value(v)) return missing();
       if (!ParseNumber(v, 0, 0x1800AF, n)) return UsageError{"--start-ticks takes a tick count from 0 to 1573039"};

@@ -70,7 +70,6 @@ class VideoCard {
  public:
   explicit VideoCard(Machine& machine) : machine_(machine) {}
   virtual ~VideoCard() = default;
-  VideoCard(const VideoCard&) = delete;
   VideoCard& operator=(const VideoCard&) = delete;
 
   virtual std::string_view Name() const = 0;
@@ -150,6 +149,9 @@ class VideoCard {
   // visible half of its blink and on the screen.
   void ShowCrtcCursor(const Crtc6845& crtc, uint16_t start, TextScreen& s) const;
   bool CharacterBlinkOn() const;
+
+  // A copy of the whole card on the same machine, for a snapshot (CopyVideoCard).
+  VideoCard(const VideoCard&) = default;
 
   Machine& machine_;
 
