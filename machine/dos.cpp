@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 
 #include "machine/cp437.h"
@@ -244,8 +245,12 @@ void Dos::Read(Registers& r) {
   uint8_t chunk[512];
   while (done < want && done < kMaxReadChunk) {
     const size_t n = std::fread(chunk, 1, std::min<size_t>(sizeof chunk, want - done), f);
-    for (size_t i = 0; i < n; ++i) {
-      machine_.Write8(Linear(r.ds, static_cast<uint16_t>(r.dx + done + i)), chunk[i]);
+    const uint16_t at = static_cast<uint16_t>(r.dx + done);
+    uint8_t* plain = at + n <= 0x10000 ? machine_.PlainRam(Linear(r.ds, at), static_cast<uint32_t>(n)) : nullptr;
+    if (plain != nullptr) {
+      std::memcpy(plain, chunk, n);  // plain memory: the same bytes as one at a time, without their cost
+    } else {
+      for (size_t i = 0; i < n; ++i) machine_.Write8(Linear(r.ds, static_cast<uint16_t>(at + i)), chunk[i]);
     }
     done = static_cast<uint16_t>(done + n);
     if (n < sizeof chunk) break;
