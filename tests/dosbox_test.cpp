@@ -4,7 +4,11 @@
 // installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "core/error_reporter.h"
 #include "core/title_text.h"
@@ -92,7 +96,7 @@ TEST_P(DosboxMenu, TheFirstMenuPageIsTheVirtualPcsAndEscEndsWithNothingLeftBehin
   const blpack::RgbaImage seen = dosbox.CaptureUntil(
       [&](const blpack::RgbaImage& shot) {
         difference = testing_support::DifferenceBesidesPointer(
-            testing_support::NativeLines(shot, kGraphicsLines), expected, GetParam().match);
+            testing_support::NativePixels(shot, expected.width, kGraphicsLines), expected, GetParam().match);
         return difference.empty();
       },
       40s);
@@ -206,16 +210,28 @@ const char kRoundScript[] =
 // Where DOSBox's pointer is (left edge, top), or nothing while it cannot be told from bl8's parked one.
 std::optional<std::pair<uint32_t, uint32_t>> DosboxPointer(const blpack::RgbaImage& shot,
                                                            const blpack::RgbaImage& parked) {
-  for (const testing_support::Patch& p : testing_support::DifferingPatches(
-           testing_support::NativeLines(shot, kGraphicsLines), parked, testing_support::PixelMatch::kColour)) {
+  const blpack::RgbaImage seen = testing_support::NativePixels(shot, parked.width, kGraphicsLines);
+  for (const testing_support::Patch& p :
+       testing_support::DifferingPatches(seen, parked, testing_support::PixelMatch::kColour)) {
     if (p.left < kParkedPointerLeft) return std::make_pair(p.left, p.top);
   }
   return std::nullopt;
 }
 
 bool ScreenIs(const blpack::RgbaImage& shot, const blpack::RgbaImage& expected) {
-  return testing_support::DifferenceBesidesPointer(testing_support::NativeLines(shot, kGraphicsLines), expected)
-      .empty();
+  const blpack::RgbaImage seen = testing_support::NativePixels(shot, expected.width, kGraphicsLines);
+  return testing_support::DifferenceBesidesPointer(seen, expected).empty();
+}
+
+// Holds Down until the pointer stands in the icon bar (where it stops at the bottom). How far a second of
+// holding goes depends on how fast DOSBox runs the program's main loop, so it looks after each second.
+bool SteerDownToIconBar(DosboxSession& dosbox, const blpack::RgbaImage& parked) {
+  for (int second = 0; second < 10; ++second) {
+    dosbox.Hold("Down", 1000ms);
+    const auto at = DosboxPointer(dosbox.Capture(), parked);
+    if (at && at->second >= 175) return true;
+  }
+  return false;
 }
 
 // Taps Right until the pointer's left edge is in [from, to].
@@ -262,7 +278,7 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
   ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(article), 30s), article)) << dosbox.Folder();
 
   // Down to the icon bar (the pointer stops at the bottom), then right onto the next-page icon.
-  dosbox.Hold("Down", 2000ms);
+  ASSERT_TRUE(SteerDownToIconBar(dosbox, article)) << dosbox.Folder();
   ASSERT_TRUE(SteerRightInto(dosbox, article, 78, 108)) << dosbox.Folder();
   dosbox.Tap("Return");
   ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(page2), 30s), page2)) << dosbox.Folder();
@@ -274,5 +290,79 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
   dosbox.Tap("Escape");
   EXPECT_EQ(dosbox.WaitForExitStatus(30s), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// One picture of each colour path on VGA, from an issue whose menu opens with the picture's line, where
+// the pointer starts: Enter opens it, Enter closes it again.
+struct PictureCase {
+  const char* entry;
+};
+
+std::string IssueOpeningWith(const std::string& entry) {
+  const std::string folder = testing_support::FreshDirectory("dosbox-picture-issue-" + entry);
+  namespace fs = std::filesystem;
+  fs::copy(fs::path(BL8_SAMPLE_ISSUE).parent_path() / "issue", folder + "/in");
+  testing_support::WriteBytes(folder + "/in/BL-MENU.TXT", "PICTURE\r\n@ first line\r\nOpen it\\" + entry + "\r\n@\r\n");
+  const auto built = testing_support::RunBlpack({"build", folder + "/in", "-o", folder + "/BL8.EXE"});
+  EXPECT_EQ(built.exit_code, 0) << built.err;
+  return folder + "/BL8.EXE";
+}
+
+class DosboxPicture : public ::testing::TestWithParam<PictureCase> {};
+
+TEST_P(DosboxPicture, OnVgaItIsTheVirtualPcsAndClosesBackToTheMenu) {
+  SKIP_WITHOUT_DOSBOX();
+  const std::string issue = IssueOpeningWith(GetParam().entry);
+  const auto vpc = testing_support::RunScript(std::string("dosbox-picture-") + GetParam().entry,
+                                              "wait 150\nshot menu\ntap enter\nwait 400\nshot picture\n"
+                                              "tap enter\nwait 400\nshot menu-again\n"
+                                              "key down esc\nwait 5\nkey up esc\nwait 5\n",
+                                              {}, issue, false);
+  ASSERT_EQ(vpc.process.exit_code, 0);
+  const auto shot = [&](const char* name) { return blpack::ReadPng(vpc.dir + "/" + name + ".png", 2048, 2048); };
+  const blpack::RgbaImage menu = shot("menu");
+  const blpack::RgbaImage picture = shot("picture");
+  const blpack::RgbaImage menu_again = shot("menu-again");
+
+  DosboxRun run;
+  run.files = {{issue, "BL8.EXE"}};
+  run.program = "BL8.EXE";
+  DosboxSession dosbox(run);
+  ASSERT_EQ(dosbox.Problem(), "");
+  const auto is = [](const blpack::RgbaImage& expected) {
+    return [&expected](const blpack::RgbaImage& seen) { return ScreenIs(seen, expected); };
+  };
+  ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(menu), 40s), menu)) << dosbox.Folder();
+
+  dosbox.Tap("Return");
+  std::string difference;
+  dosbox.CaptureUntil(
+      [&](const blpack::RgbaImage& seen) {
+        difference = testing_support::DifferenceBesidesPointer(
+            testing_support::NativePixels(seen, picture.width, picture.height), picture,
+            testing_support::PixelMatch::kColour565);
+        return difference.empty();
+      },
+      40s);
+  EXPECT_EQ(difference, "") << dosbox.Folder();
+
+  dosbox.Tap("Return");
+  EXPECT_TRUE(ScreenIs(dosbox.CaptureUntil(is(menu_again), 30s), menu_again)) << dosbox.Folder();
+  dosbox.Tap("Escape");
+  EXPECT_EQ(dosbox.WaitForExitStatus(30s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, DosboxPicture,
+                         ::testing::Values(PictureCase{"C32-320.LBM"}, PictureCase{"C16-320.LBM"},
+                                           PictureCase{"C16-640.LBM"}, PictureCase{"MONO640.LBM"}),
+                         [](const auto& test_case) {
+                           std::string name = test_case.param.entry;
+                           name.resize(name.find('.'));
+                           name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                           return name;
+                         });
 
 }  // namespace
