@@ -52,7 +52,7 @@ _start:
         rep stosb
         xorl %ebp, %ebp
         sti
-        calll _Z12ProgramEntryv         # never returns
+        calll bl8_program_entry         # never returns
 .Lno_room:
         # Not even the program's own variables fit: the title, not yet printed, is the stack for the message.
         movl $TitleText + 290, %esp
