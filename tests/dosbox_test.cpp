@@ -225,13 +225,17 @@ bool ScreenIs(const blpack::RgbaImage& shot, const blpack::RgbaImage& expected) 
 
 // Holds Down until the pointer stands in the icon bar (where it stops at the bottom). How far a second of
 // holding goes depends on how fast DOSBox runs the program's main loop, so it looks after each second.
-bool SteerDownToIconBar(DosboxSession& dosbox, const blpack::RgbaImage& parked) {
+::testing::AssertionResult SteerDownToIconBar(DosboxSession& dosbox, const blpack::RgbaImage& parked) {
+  std::string seen;
   for (int second = 0; second < 10; ++second) {
     dosbox.Hold("Down", 1000ms);
-    const auto at = DosboxPointer(dosbox.Capture(), parked);
-    if (at && at->second >= 175) return true;
+    const blpack::RgbaImage shot = dosbox.Capture();
+    const auto at = DosboxPointer(shot, parked);
+    if (at && at->second >= 175) return ::testing::AssertionSuccess();
+    seen += at ? " (" + std::to_string(at->first) + "," + std::to_string(at->second) + ")"
+               : " none in " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
   }
-  return false;
+  return ::testing::AssertionFailure() << "the pointer did not reach the icon bar:" << seen;
 }
 
 // Taps Right until the pointer's left edge is in [from, to].
@@ -295,10 +299,15 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
 
 namespace {
 
-// One picture of each colour path on VGA, from an issue whose menu opens with the picture's line, where
-// the pointer starts: Enter opens it, Enter closes it again.
+// One picture of each path, from an issue whose menu opens with the picture's line, where the pointer
+// starts: Enter opens it, Enter closes it again. On VGA every colour path; on the other cards the path
+// their pictures take: planar 16 colours and 32 colours dithered on EGA, black and white on CGA and on
+// Hercules (a 256-line picture there on the 258-line screen).
 struct PictureCase {
   const char* entry;
+  const char* dosbox;
+  const char* adapter;
+  testing_support::PixelMatch match;
 };
 
 std::string IssueOpeningWith(const std::string& entry) {
@@ -313,14 +322,14 @@ std::string IssueOpeningWith(const std::string& entry) {
 
 class DosboxPicture : public ::testing::TestWithParam<PictureCase> {};
 
-TEST_P(DosboxPicture, OnVgaItIsTheVirtualPcsAndClosesBackToTheMenu) {
+TEST_P(DosboxPicture, ItIsTheVirtualPcsAndClosesBackToTheMenu) {
   SKIP_WITHOUT_DOSBOX();
   const std::string issue = IssueOpeningWith(GetParam().entry);
-  const auto vpc = testing_support::RunScript(std::string("dosbox-picture-") + GetParam().entry,
-                                              "wait 150\nshot menu\ntap enter\nwait 400\nshot picture\n"
-                                              "tap enter\nwait 400\nshot menu-again\n"
-                                              "key down esc\nwait 5\nkey up esc\nwait 5\n",
-                                              {}, issue, false);
+  const auto vpc = testing_support::RunScript(
+      std::string("dosbox-picture-") + GetParam().adapter + "-" + GetParam().entry,
+      "wait 150\nshot menu\ntap enter\nwait 400\nshot picture\ntap enter\nwait 400\nshot menu-again\n"
+      "key down esc\nwait 5\nkey up esc\nwait 5\n",
+      {"--adapter", GetParam().adapter}, issue, false);
   ASSERT_EQ(vpc.process.exit_code, 0);
   const auto shot = [&](const char* name) { return blpack::ReadPng(vpc.dir + "/" + name + ".png", 2048, 2048); };
   const blpack::RgbaImage menu = shot("menu");
@@ -328,38 +337,50 @@ TEST_P(DosboxPicture, OnVgaItIsTheVirtualPcsAndClosesBackToTheMenu) {
   const blpack::RgbaImage menu_again = shot("menu-again");
 
   DosboxRun run;
+  run.machine = GetParam().dosbox;
   run.files = {{issue, "BL8.EXE"}};
   run.program = "BL8.EXE";
   DosboxSession dosbox(run);
   ASSERT_EQ(dosbox.Problem(), "");
-  const auto is = [](const blpack::RgbaImage& expected) {
-    return [&expected](const blpack::RgbaImage& seen) { return ScreenIs(seen, expected); };
+  const testing_support::PixelMatch page_match =
+      GetParam().match == testing_support::PixelMatch::kLit ? GetParam().match : testing_support::PixelMatch::kColour;
+  const auto is = [page_match](const blpack::RgbaImage& expected) {
+    return [&expected, page_match](const blpack::RgbaImage& seen) {
+      const blpack::RgbaImage native = testing_support::NativePixels(seen, expected.width, kGraphicsLines);
+      return testing_support::DifferenceBesidesPointer(native, expected, page_match).empty();
+    };
   };
-  ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(menu), 40s), menu)) << dosbox.Folder();
+  ASSERT_TRUE(is(menu)(dosbox.CaptureUntil(is(menu), 40s))) << dosbox.Folder();
 
   dosbox.Tap("Return");
   std::string difference;
   dosbox.CaptureUntil(
       [&](const blpack::RgbaImage& seen) {
         difference = testing_support::DifferenceBesidesPointer(
-            testing_support::NativePixels(seen, picture.width, picture.height), picture,
-            testing_support::PixelMatch::kColour565);
+            testing_support::NativePixels(seen, picture.width, picture.height), picture, GetParam().match);
         return difference.empty();
       },
       40s);
   EXPECT_EQ(difference, "") << dosbox.Folder();
 
   dosbox.Tap("Return");
-  EXPECT_TRUE(ScreenIs(dosbox.CaptureUntil(is(menu_again), 30s), menu_again)) << dosbox.Folder();
+  EXPECT_TRUE(is(menu_again)(dosbox.CaptureUntil(is(menu_again), 30s))) << dosbox.Folder();
   dosbox.Tap("Escape");
   EXPECT_EQ(dosbox.WaitForExitStatus(30s), 0);
 }
 
+using testing_support::PixelMatch;
 INSTANTIATE_TEST_SUITE_P(Pictures, DosboxPicture,
-                         ::testing::Values(PictureCase{"C32-320.LBM"}, PictureCase{"C16-320.LBM"},
-                                           PictureCase{"C16-640.LBM"}, PictureCase{"MONO640.LBM"}),
+                         ::testing::Values(PictureCase{"C32-320.LBM", "vgaonly", "vga", PixelMatch::kColour565},
+                                           PictureCase{"C16-320.LBM", "vgaonly", "vga", PixelMatch::kColour565},
+                                           PictureCase{"C16-640.LBM", "vgaonly", "vga", PixelMatch::kColour565},
+                                           PictureCase{"MONO640.LBM", "vgaonly", "vga", PixelMatch::kColour565},
+                                           PictureCase{"C16-320.LBM", "ega", "ega", PixelMatch::kColour565},
+                                           PictureCase{"C32-320.LBM", "ega", "ega", PixelMatch::kColour565},
+                                           PictureCase{"C16-640.LBM", "cga", "cga", PixelMatch::kColour565},
+                                           PictureCase{"MONO256.LBM", "hercules", "hercules", PixelMatch::kLit}),
                          [](const auto& test_case) {
-                           std::string name = test_case.param.entry;
+                           std::string name = std::string(test_case.param.adapter) + test_case.param.entry;
                            name.resize(name.find('.'));
                            name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                            return name;
