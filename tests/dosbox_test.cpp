@@ -238,14 +238,18 @@ bool ScreenIs(const blpack::RgbaImage& shot, const blpack::RgbaImage& expected) 
   return ::testing::AssertionFailure() << "the pointer did not reach the icon bar:" << seen;
 }
 
+// A short press of an arrow: a few main-loop passes at full speed (2 pixels each down, 4 across), never
+// enough to jump over a 10-pixel menu line or a 30-pixel target; fewer when a busy host slows DOSBox.
+constexpr std::chrono::milliseconds kNudge{60};
+
 // Taps Right until the pointer's left edge is in [from, to].
 bool SteerRightInto(DosboxSession& dosbox, const blpack::RgbaImage& parked, uint32_t from, uint32_t to) {
-  for (int tap = 0; tap < 40; ++tap) {
+  for (int tap = 0; tap < 60; ++tap) {
     const auto at = DosboxPointer(dosbox.Capture(), parked);
     if (!at) return false;
     if (at->first >= from && at->first <= to) return true;
     if (at->first > to) return false;
-    dosbox.Hold("Right", 40ms);
+    dosbox.Hold("Right", kNudge);
   }
   return false;
 }
@@ -272,8 +276,8 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
 
   // Down, a few pixels at a time, until the bar lies on the first linked line as in bl8.
   bool on_line = false;
-  for (int tap = 0; tap < 30 && !on_line; ++tap) {
-    dosbox.Hold("Down", 40ms);
+  for (int tap = 0; tap < 60 && !on_line; ++tap) {
+    dosbox.Hold("Down", kNudge);
     on_line = ScreenIs(dosbox.Capture(), menu_bar);
   }
   ASSERT_TRUE(on_line) << "the bar never reached the first line; captures in " << dosbox.Folder();
