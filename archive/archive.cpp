@@ -3,14 +3,20 @@
 #include "archive/archive_format.h"
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
-#include "picture/ilbm_loader.h"
+#include "display/adapter.h"
 #include "platform/dos_services.h"
 
-uint16_t ArchiveFile = 0;
-uint16_t ArchiveDirectory = 0;
-uint16_t ArchiveDirectoryLength = 0;
+uint16_t ArchiveFile;
+uint16_t ArchiveDirectory;
+uint16_t ArchiveDirectoryLength;
 char SearchName[kSearchNameSize];
-uint8_t AdapterKind = 0;
+
+void ResetArchiveState() {
+  ArchiveFile = 0;
+  ArchiveDirectory = 0;
+  ArchiveDirectoryLength = 0;
+  for (char& c : SearchName) c = 0;
+}
 
 namespace {
 
@@ -110,8 +116,6 @@ Status FindName(NameCursor cursor, uint16_t& size) {
         }
         EntryBytesLeft = size;
         EmptyReadBuffer();
-        // Every ILBM load follows a lookup, so this is where a load's chunk order starts afresh.
-        ChunkStage = 0;
         return Status::Ok();
       }
     }

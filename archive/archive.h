@@ -4,11 +4,10 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 #include "platform/platform.h"
 
-inline constexpr ErrorCode kEntryNotFound = 1;
-inline constexpr ErrorCode kArchiveUnreadable = -32;
 inline constexpr uint16_t kSearchNameSize = 28;
 
 // DOS handle of the program's own file.
@@ -17,8 +16,8 @@ extern uint16_t ArchiveFile;
 extern uint16_t ArchiveDirectory;
 extern uint16_t ArchiveDirectoryLength;
 extern char SearchName[kSearchNameSize];
-// The display adapter class, 0 until detected: 7 Hercules, 6 CGA, 16 EGA, 19 VGA.
-extern uint8_t AdapterKind;
+
+void ResetArchiveState();
 
 // Opens the program's own file and reads the directory into the arena: -32 or -4 on failure.
 Status OpenArchive();

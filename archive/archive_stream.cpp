@@ -5,12 +5,22 @@
 #include "platform/dos_services.h"
 
 uint8_t ReadBuffer[kReadBufferSize];
-uint16_t ReadPosition = 0;
-uint16_t ReadCount = 0;
-uint16_t EntryBytesLeft = 0;
-uint32_t FormBytesLeft = 0;
-uint8_t ByteParity = 0;
+uint16_t ReadPosition;
+uint16_t ReadCount;
+uint16_t EntryBytesLeft;
+uint32_t FormBytesLeft;
+uint8_t ByteParity;
 uint8_t ChunkIdBuffer[4];
+
+void ResetArchiveStreamState() {
+  for (uint8_t& b : ReadBuffer) b = 0;
+  ReadPosition = 0;
+  ReadCount = 0;
+  EntryBytesLeft = 0;
+  FormBytesLeft = 0;
+  ByteParity = 0;
+  for (uint8_t& b : ChunkIdBuffer) b = 0;
+}
 
 Status ReadByte(uint8_t& byte) {
   if (ReadPosition >= ReadCount) {

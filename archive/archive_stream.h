@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
-inline constexpr ErrorCode kReadFailed = 5;
-inline constexpr ErrorCode kEndOfFile = 6;
 inline constexpr uint16_t kReadBufferSize = 512;
 
 extern uint8_t ReadBuffer[kReadBufferSize];
@@ -35,3 +34,5 @@ bool ChunkIdIs(const char* id);
 void CloseEntry();
 // The next byte comes from a fresh read at the file's current position.
 void EmptyReadBuffer();
+
+void ResetArchiveStreamState();

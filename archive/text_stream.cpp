@@ -3,8 +3,8 @@
 #include "archive/archive.h"
 #include "archive/archive_stream.h"
 
-TextType TextKind = TextType::LfText;
-uint8_t WideFlag = 0;
+TextType TextKind;
+uint8_t WideFlag;
 
 // Every DOS byte stands for itself except the Hungarian letters of code page 437 and the three that DOS
 // texts use in place of the letters it lacks (ô for ő, û for ű, Å for Á).
@@ -33,12 +33,12 @@ constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kLineFeed = 0x0A;
 
 // The name OpenText was given, kept to look the entry up a second time.
-const char* RememberedName = nullptr;
-platform::FarPtr RememberedFarName{0, 0};
+const char* RememberedName;
+platform::FarPtr RememberedFarName;
 
 // Set when the text has nothing to deliver although the stream would read on: an entry of size 0, or a
 // WIDE marker line that runs to the end of its entry. ReadTextChar then gives 0 at once.
-uint8_t TextEmpty = 0;
+uint8_t TextEmpty;
 
 Status FindRemembered(uint16_t& size) {
   if (RememberedName) return FindEntry(RememberedName, size);
@@ -129,4 +129,12 @@ Status ReadTextChar(uint8_t& c) {
     }
     return Status::Ok();
   }
+}
+
+void ResetTextStreamState() {
+  TextKind = TextType::LfText;
+  WideFlag = 0;
+  RememberedName = nullptr;
+  RememberedFarName = platform::FarPtr{0, 0};
+  TextEmpty = 0;
 }

@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 #include "platform/platform.h"
 
-inline constexpr ErrorCode kNotReadableAsText = 27;
 
 // Where a text came from: LF line ends and ISO 8859-2, or CR LF and the DOS code page.
 enum class TextType : uint8_t { LfText, DosText };
@@ -25,3 +25,5 @@ Status OpenText(const char* name, uint16_t& n);
 Status OpenTextAt(platform::FarPtr name, uint16_t& n);
 // The next character as a font code, or 0 at the end of the text; fails with the stream's 5 or 6.
 Status ReadTextChar(uint8_t& c);
+
+void ResetTextStreamState();

@@ -4,12 +4,13 @@
 
 #include "archive/archive.h"
 #include "core/memory_arena.h"
-#include "core/program.h"
+#include "reader/program.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
 #include "reader/article_loader.h"
 #include "reader/menu.h"
-#include "reader/transitions.h"
+#include "reader/page_turns.h"
+#include "ui/transitions.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/virtual_pc.h"
 

@@ -17,7 +17,7 @@
 #include "core/memory_arena.h"
 #include "display/adapter.h"
 #include "picture/ilbm_loader.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/ilbm_chunks.h"
 #include "tests/support/issue_pictures.h"
 #include "tests/support/process.h"

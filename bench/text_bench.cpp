@@ -6,7 +6,7 @@
 #include "picture/ilbm_loader.h"
 #include "reader/menu.h"
 #include "reader/page_renderer.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/ilbm_writer.h"
 #include "tests/support/virtual_pc.h"

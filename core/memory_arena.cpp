@@ -3,9 +3,15 @@
 #include "platform/dos_services.h"
 #include "platform/platform.h"
 
-uint16_t ArenaNext = 0;
-uint16_t ArenaTop = 0;
-uint16_t ArenaMark = 0;
+uint16_t ArenaNext;
+uint16_t ArenaTop;
+uint16_t ArenaMark;
+
+void ResetArenaState() {
+  ArenaNext = 0;
+  ArenaTop = 0;
+  ArenaMark = 0;
+}
 
 namespace {
 constexpr uint16_t kPspTopOfMemory = 0x0002;

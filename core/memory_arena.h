@@ -4,14 +4,13 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
 // Paragraphs from the program's first byte to the arena (51,744 bytes of code, data and stack).
 inline constexpr uint16_t kArenaStartParagraphs = 0xCA2;
 // Start-up refuses to run with less arena than this (45,344 bytes).
 inline constexpr uint16_t kArenaMinimumParagraphs = 2834;
-inline constexpr ErrorCode kArenaExhausted = 24;
-inline constexpr ErrorCode kNoMemory = -4;
 // The largest block a 16-bit offset can address from the block's paragraph.
 inline constexpr uint16_t kMaxBlockBytes = 65520;
 
@@ -30,3 +29,5 @@ Status AllocateParagraphs(uint16_t paragraphs, uint16_t& paragraph);
 void ReleaseBlock(uint16_t paragraph);
 void TakeArenaMark();
 void RestoreArenaMark();
+
+void ResetArenaState();

@@ -7,7 +7,13 @@
 #include "platform/interrupt_vectors.h"
 #include "platform/platform.h"
 
-uint16_t VideoSpeed = 0;
+uint8_t AdapterKind;
+uint16_t VideoSpeed;
+
+void ResetAdapterState() {
+  AdapterKind = 0;
+  VideoSpeed = 0;
+}
 
 namespace {
 constexpr uint16_t kMonoSegment = 0xB000;

@@ -4,22 +4,26 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
-// Values of AdapterKind (archive/archive.h): the numbers of the BIOS modes 07h, 06h, 10h and 13h.
+// Values of AdapterKind: the numbers of the BIOS modes 07h, 06h, 10h and 13h.
 inline constexpr uint8_t kAdapterHercules = 7;
 inline constexpr uint8_t kAdapterCga = 6;
 inline constexpr uint8_t kAdapterEga = 16;
 inline constexpr uint8_t kAdapterVga = 19;
 
 inline constexpr uint8_t kExitMdaRefused = 7;
-inline constexpr ErrorCode kVideoSpeedFailed = -25;
 
 // The video BIOS interrupt, hooked on Hercules.
 inline constexpr uint8_t kVideoInterrupt = 0x10;
 
+// The display adapter class, 0 until detected: 7 Hercules, 6 CGA, 16 EGA, 19 VGA.
+extern uint8_t AdapterKind;
 // BIOS clock ticks the start-up timing loop took; the page turns choose their transition by it.
 extern uint16_t VideoSpeed;
+
+void ResetAdapterState();
 
 // Returns only if the program may run; on a plain MDA prints the refusal and ends with exit code 7.
 void RefuseMda();

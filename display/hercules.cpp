@@ -55,7 +55,9 @@ const uint8_t CrtcTable258[14] = {
 };
 // clang-format on
 
-platform::FarPtr SavedInt10Vector = {0, 0};
+platform::FarPtr SavedInt10Vector;
+
+void ResetHerculesState() { SavedInt10Vector = platform::FarPtr{0, 0}; }
 
 
 void HerculesModeHook(platform::Registers& registers) {

@@ -18,3 +18,5 @@ extern platform::FarPtr SavedInt10Vector;
 void HerculesModeHook(platform::Registers& registers);
 // Programs the card with a CRTC table for graphics at B800 and leaves all 64 KB of its memory zero.
 void ProgramHercules(const uint8_t* table);
+
+void ResetHerculesState();

@@ -7,7 +7,9 @@
 #include "platform/interrupt_vectors.h"
 #include "platform/platform.h"
 
-uint8_t SavedBiosMode = 0;
+uint8_t SavedBiosMode;
+
+void ResetVideoModeState() { SavedBiosMode = 0; }
 
 void SaveBiosMode() {
   SavedBiosMode = platform::PeekByte(bios::kDataSegment, bios::kVideoModeByte);

@@ -10,3 +10,5 @@ void SaveBiosMode();
 // Shutdown: takes the Hercules video hook out again if it is still the INT 10h handler, then sets the
 // remembered mode, which also clears the screen. No failure.
 void RestoreVideo();
+
+void ResetVideoModeState();

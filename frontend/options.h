@@ -21,10 +21,17 @@ struct Options {
   std::string record;
   int scale = 0;  // 0: fit the screen
   bool fullscreen = false;
+  bool integer_scale = false;  // whole multiples of the picture only
+  bool capture = false;
+  std::string monitor = "white";  // of a monochrome card: white, green or amber        // the first click captures the mouse instead of the pointer following the host's
   // For tests: the n-th DOS read fails critically; the BIOS clock's tick count at power-on.
   uint32_t fail_disk_read = 0;
   uint32_t start_ticks = 0;
+  // For tests: the issue file goes to the PC unchecked, so the reader's own handling of a bad one shows.
+  bool check_issue = true;
+  bool console = false;  // the PC's text screen to stdout as it is written
   bool help = false;
+  bool version = false;
 };
 
 struct UsageError {
@@ -33,5 +40,6 @@ struct UsageError {
 
 std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv);
 std::string UsageText();
+std::string VersionText();
 
 }  // namespace frontend

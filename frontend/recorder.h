@@ -5,18 +5,10 @@
 #include <cstdint>
 #include <string>
 
+#include "frontend/input_event.h"
 #include "frontend/script.h"
 
 namespace frontend {
-
-// One thing the host did to the PC at a frame boundary.
-struct InputEvent {
-  enum class Kind { kKeyByte, kMouseMove, kMouseButton };
-  Kind kind = Kind::kKeyByte;
-  uint8_t byte = 0;   // key byte: set 1 make or break code, or the 0xE0 prefix
-  int dx = 0, dy = 0; // mouse move, in mickeys
-  bool down = false;  // mouse button
-};
 
 class Recorder {
  public:

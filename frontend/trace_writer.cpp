@@ -1,17 +1,12 @@
 #include "frontend/trace_writer.h"
 
-#include <zlib.h>
-
+#include "frontend/crc32.h"
 #include "machine/bios_data_area.h"
 #include "machine/machine.h"
 
 namespace frontend {
 
-uint32_t FrameCrc(const machine::Frame& frame) {
-  uLong crc = crc32(0L, Z_NULL, 0);
-  crc = crc32(crc, frame.rgba.data(), static_cast<uInt>(frame.rgba.size()));
-  return static_cast<uint32_t>(crc);
-}
+uint32_t FrameCrc(const machine::Frame& frame) { return Crc32(0, frame.rgba.data(), frame.rgba.size()); }
 
 bool TraceWriter::Open(const std::string& path, std::string& error) {
   file_ = std::fopen(path.c_str(), "w");

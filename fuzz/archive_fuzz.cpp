@@ -7,6 +7,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "display/adapter.h"
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
 #include "tests/support/virtual_pc.h"

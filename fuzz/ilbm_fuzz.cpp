@@ -9,6 +9,7 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "display/adapter.h"
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
 #include "picture/ilbm_loader.h"

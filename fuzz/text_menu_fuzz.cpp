@@ -9,13 +9,14 @@
 #include <string>
 
 #include "archive/archive.h"
+#include "display/adapter.h"
 #include "archive/archive_stream.h"
 #include "archive/text_stream.h"
 #include "core/memory_arena.h"
 #include "reader/menu.h"
 #include "reader/page_renderer.h"
 #include "reader/title_line.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/virtual_pc.h"
 

@@ -16,8 +16,8 @@ KeyRecord KeyTable[kWatchedKeys + 1] = {
     {0, 0x00, 0x00},  // end
 };
 
-volatile uint16_t SelectState = 0;
-volatile uint16_t KeyStep = 0;
+volatile uint16_t SelectState;
+volatile uint16_t KeyStep;
 
 namespace {
 
@@ -31,9 +31,17 @@ constexpr uint16_t kHeld = 0xFFFF;
 constexpr uint16_t kStepPlain = 4;
 constexpr uint16_t kStepFast = 8;
 
-platform::FarPtr SavedInt09Vector = {0, 0};
+platform::FarPtr SavedInt09Vector;
 
 }  // namespace
+
+void ResetKeyboardState() {
+  // The scan codes are fixed; only what the handler learnt goes.
+  for (KeyRecord& key : KeyTable) key.state = 0;
+  SelectState = 0;
+  KeyStep = 0;
+  SavedInt09Vector = platform::FarPtr{0, 0};
+}
 
 void InstallKeyboardHandler() {
   const platform::FarPtr handler = platform::HandlerAddress(&KeyboardInterrupt);

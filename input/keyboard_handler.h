@@ -36,3 +36,5 @@ void InstallKeyboardHandler();
 void KeyboardInterrupt(platform::Registers& registers);
 // Puts the previous handler back if ours is still in place, and empties the BIOS keyboard buffer.
 void RestoreKeyboard();
+
+void ResetKeyboardState();

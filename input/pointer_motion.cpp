@@ -3,12 +3,12 @@
 #include "input/keyboard_handler.h"
 #include "platform/mouse_services.h"
 
-PointerState Pointer = {0, kPointerMinY, 0, 0};
-uint16_t ClickState = 0;
-uint8_t InertiaMode = 0;
-uint16_t IdleCount = 0;
-int16_t Drift = 0;
-uint8_t MousePresent = 0;
+PointerState Pointer;
+uint16_t ClickState;
+uint8_t InertiaMode;
+uint16_t IdleCount;
+int16_t Drift;
+uint8_t MousePresent;
 
 namespace {
 
@@ -23,8 +23,8 @@ constexpr int16_t kFallSplitY = 100;
 constexpr int16_t kMaxVelocityX = 120;
 constexpr int16_t kMaxVelocityY = 60;
 
-int16_t SavedX = 0;
-int16_t SavedY = kPointerMinY;
+int16_t SavedX;
+int16_t SavedY;
 
 // Halving that rounds toward minus infinity, as an arithmetic shift does.
 int16_t Halve(int16_t value) { return static_cast<int16_t>(value >= 0 ? value / 2 : -((1 - value) / 2)); }
@@ -139,4 +139,15 @@ void RestorePointerPosition() {
     int16_t dy = 0;
     mouse::ReadMotion(dx, dy);
   }
+}
+
+void ResetPointerMotionState() {
+  Pointer = PointerState{0, kPointerMinY, 0, 0};
+  ClickState = 0;
+  InertiaMode = 0;
+  IdleCount = 0;
+  Drift = 0;
+  MousePresent = 0;
+  SavedX = 0;
+  SavedY = kPointerMinY;
 }

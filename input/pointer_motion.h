@@ -28,3 +28,5 @@ void InitMouse();
 void MovePointer();
 void SavePointerPosition();
 void RestorePointerPosition();
+
+void ResetPointerMotionState();

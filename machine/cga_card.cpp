@@ -31,10 +31,11 @@ constexpr int kTextColumns = 80;
 
 void CgaCard::WriteMemory(uint32_t linear, uint8_t value) {
   if (linear < kMemoryStart) return;
-  uint8_t& cell = memory_[(linear - kMemoryStart) & (kMemorySize - 1)];
+  const uint32_t index = (linear - kMemoryStart) & (kMemorySize - 1);
+  uint8_t& cell = memory_[index];
   if (cell == value) return;
+  CellChanged(index, cell, value);
   cell = value;
-  Touch();
 }
 
 uint8_t CgaCard::InspectMemory(uint32_t linear) const {

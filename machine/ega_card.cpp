@@ -1,5 +1,7 @@
 #include "machine/ega_card.h"
 
+#include <cstring>
+
 #include "machine/bios_data_area.h"
 #include "machine/cp437_font.h"
 #include "machine/machine.h"
@@ -132,11 +134,62 @@ void EgaCard::WriteMemory(uint32_t linear, uint8_t value) {
   }
 }
 
+bool EgaCard::PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const {
+  if (!mode_ || count == 0) return false;
+  if (mode_->layout != Layout::kCga && mode_->layout != Layout::kPlanar) return false;
+  if ((graphics_[kGraphicsMode] & 3) != 0 || graphics_[kEnableSetReset] != 0 || graphics_[kDataRotate] != 0 ||
+      graphics_[kBitMask] != 0xFF) {
+    return false;
+  }
+  int plane = 0;
+  uint32_t last = 0;
+  // Both layouts decode one contiguous range, so its two ends decide for the whole block.
+  return Locate(linear, plane, offset) && Locate(linear + count - 1, plane, last);
+}
+
+void EgaCard::WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
+  uint32_t offset = 0;
+  if (PlainPlanarBlock(linear, count, offset)) {
+    for (int p = 0; p < 4; ++p) {
+      if (!(sequencer_[kMapMask] & (1 << p))) continue;
+      uint8_t* cells = &planes_[p][offset];
+      for (uint32_t i = 0; i < count; ++i) {
+        if (cells[i] == data[i]) continue;
+        CellChanged(CellOf(p, offset + i), cells[i], data[i]);
+        cells[i] = data[i];
+      }
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) EgaCard::WriteMemory(linear + i, data[i]);
+}
+
+void EgaCard::FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) {
+  uint32_t offset = 0;
+  if (PlainPlanarBlock(linear, count, offset)) {
+    for (int p = 0; p < 4; ++p) {
+      if (!(sequencer_[kMapMask] & (1 << p))) continue;
+      uint8_t* cells = &planes_[p][offset];
+      for (uint32_t i = 0; i < count; ++i) {
+        if (cells[i] == value) continue;
+        CellChanged(CellOf(p, offset + i), cells[i], value);
+        cells[i] = value;
+      }
+    }
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) EgaCard::WriteMemory(linear + i, value);
+}
+
+void EgaCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) out[i] = EgaCard::ReadMemory(linear + i);
+}
+
 void EgaCard::Store(int plane, uint32_t offset, uint8_t value) {
   uint8_t& cell = planes_[plane][offset];
   if (cell == value) return;
+  CellChanged(CellOf(plane, offset), cell, value);
   cell = value;
-  Touch();
 }
 
 void EgaCard::WritePlanes(uint32_t offset, uint8_t value) {

@@ -58,6 +58,9 @@ class EgaCard : public VideoCard {
   bool Monochrome() const override { return false; }
   uint8_t ReadMemory(uint32_t linear) override;
   void WriteMemory(uint32_t linear, uint8_t value) override;
+  void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) override;
+  void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) override;
+  void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) override;
   uint8_t InspectMemory(uint32_t linear) const override;
   bool HandlesPort(uint16_t port) const override;
   uint8_t InPort(uint16_t port) override;
@@ -104,7 +107,11 @@ class EgaCard : public VideoCard {
   // Where a CPU address lands: the plane and the offset in it, or false when the card does not decode it.
   bool Locate(uint32_t linear, int& plane, uint32_t& offset) const;
   void WritePlanes(uint32_t offset, uint8_t value);
+  // The planes a block of plain writes lands in as it is, and its first offset: write mode 0 replacing
+  // every bit, no set/reset and no rotation, in a one-bit-a-pixel layout, all of it decoded. Else false.
+  bool PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const;
   void Store(int plane, uint32_t offset, uint8_t value);
+  static uint32_t CellOf(int plane, uint32_t offset) { return (static_cast<uint32_t>(plane) << 16) | offset; }
   uint8_t AttributeColourIndex(int index) const { return attributes_[index & 0x0F]; }
 
   std::array<std::array<uint8_t, 0x10000>, 4> planes_{};

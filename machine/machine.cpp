@@ -111,6 +111,62 @@ void Machine::Write8(uint32_t linear, uint8_t value) {
   ram_[linear] = value;
 }
 
+uint32_t Machine::TakeQuietVideoAccesses(uint32_t wanted) {
+  const uint64_t cost = config_.profile.video_access_ns;
+  // Advance's own shortcut holds only while the card's rates are those it worked the retrace out with.
+  if (card_->RefreshHz() != known_refresh_ || card_->RetraceShare() != known_share_) return 0;
+  const uint64_t event = std::min(next_tick_ns_, known_retrace_ns_);
+  if (now_ns_ >= event) return 0;
+  uint64_t quiet = wanted;
+  if (cost != 0) quiet = std::min<uint64_t>(wanted, (event - now_ns_ - 1) / cost);
+  now_ns_ += quiet * cost;
+  return static_cast<uint32_t>(quiet);
+}
+
+void Machine::WriteVideoBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
+  while (count > 0) {
+    const uint32_t quiet = TakeQuietVideoAccesses(count);
+    if (quiet == 0) {
+      Write8(linear++, *data++);
+      --count;
+      continue;
+    }
+    card_->WriteMemoryBlock(linear, data, quiet);
+    linear += quiet;
+    data += quiet;
+    count -= quiet;
+  }
+}
+
+void Machine::FillVideoBlock(uint32_t linear, uint8_t value, uint32_t count) {
+  while (count > 0) {
+    const uint32_t quiet = TakeQuietVideoAccesses(count);
+    if (quiet == 0) {
+      Write8(linear++, value);
+      --count;
+      continue;
+    }
+    card_->FillMemoryBlock(linear, value, quiet);
+    linear += quiet;
+    count -= quiet;
+  }
+}
+
+void Machine::ReadVideoBlock(uint32_t linear, uint8_t* out, uint32_t count) {
+  while (count > 0) {
+    const uint32_t quiet = TakeQuietVideoAccesses(count);
+    if (quiet == 0) {
+      *out++ = Read8(linear++);
+      --count;
+      continue;
+    }
+    card_->ReadMemoryBlock(linear, out, quiet);
+    linear += quiet;
+    out += quiet;
+    count -= quiet;
+  }
+}
+
 uint16_t Machine::Read16(uint32_t linear) {
   if (IsVideo(linear & 0xFFFFF)) {
     Advance(config_.profile.video_access_ns);
@@ -347,6 +403,10 @@ int Machine::Run(const std::function<void()>& entry) {
   return exit_status_;
 }
 
+// The program's end unwinds by longjmp back into Run, as DOS's terminate never returns to the program.
+// That is sound because nothing between Run and here owns anything: the reader code has no destructors
+// (no heap, only trivially destructible locals), and the machine calls on the way (the interrupt
+// dispatch, the frame hook) hold no objects that need one; their flags are cleared just below.
 void Machine::Exit(int status) {
   exit_status_ = status;
   in_frame_hook_ = false;

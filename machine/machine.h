@@ -77,6 +77,15 @@ class Machine {
   uint8_t* PlainRam(uint32_t linear, uint32_t count) {
     return linear + count <= kVideoWindowStart ? ram_.data() + linear : nullptr;
   }
+  // Blocks inside the video window [linear, linear + count), in one call to the card. The virtual clock
+  // advances exactly as `count` single accesses would, and a timer tick or a retrace that falls inside
+  // the block happens between the same two bytes as it would then, so frames and traces do not change.
+  void WriteVideoBlock(uint32_t linear, const uint8_t* data, uint32_t count);
+  void FillVideoBlock(uint32_t linear, uint8_t value, uint32_t count);
+  void ReadVideoBlock(uint32_t linear, uint8_t* out, uint32_t count);
+  static bool InVideoWindow(uint32_t linear, uint32_t count) {
+    return linear >= kVideoWindowStart && count <= kVideoWindowEnd - linear;
+  }
   // Reads without side effects or cost, for reports and tests.
   uint8_t InspectByte(uint32_t linear) const;
   uint16_t InspectWord(uint32_t linear) const;
@@ -145,6 +154,9 @@ class Machine {
     std::unique_ptr<RomHandler> handler;
   };
 
+  // How many of `wanted` video accesses can pass before the next tick or retrace is due; the clock is
+  // moved past them. 0 when the next access is the one that reaches an event.
+  uint32_t TakeQuietVideoAccesses(uint32_t wanted);
   void InitMemory();
   void InstallBios();
   uint64_t RetraceStartOf(uint64_t frame) const;

@@ -29,6 +29,15 @@ class MdaCard : public VideoCard {
   bool Monochrome() const override { return true; }
   uint8_t ReadMemory(uint32_t linear) override { return InspectMemory(linear); }
   void WriteMemory(uint32_t linear, uint8_t value) override;
+  void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) override {
+    for (uint32_t i = 0; i < count; ++i) MdaCard::WriteMemory(linear + i, data[i]);
+  }
+  void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) override {
+    for (uint32_t i = 0; i < count; ++i) MdaCard::WriteMemory(linear + i, value);
+  }
+  void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) override {
+    for (uint32_t i = 0; i < count; ++i) out[i] = MdaCard::InspectMemory(linear + i);
+  }
   uint8_t InspectMemory(uint32_t linear) const override;
   bool HandlesPort(uint16_t port) const override { return port >= 0x3B0 && port <= kStatus; }
   uint8_t InPort(uint16_t port) override;

@@ -76,6 +76,18 @@ uint16_t VideoCard::CursorShape() const {
   return machine_.InspectWord(Bda(bda::kCursorShape));
 }
 
+void VideoCard::WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) WriteMemory(linear + i, data[i]);
+}
+
+void VideoCard::FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) WriteMemory(linear + i, value);
+}
+
+void VideoCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) out[i] = ReadMemory(linear + i);
+}
+
 void VideoCard::PowerOn() {
   const uint16_t equipment = machine_.InspectWord(Bda(bda::kEquipment));
   // Equipment bits 4-5: 11 monochrome 80x25, 10 colour 80x25.

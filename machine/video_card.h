@@ -37,6 +37,7 @@ struct Frame {
 // Counts the changes that can alter the picture (memory and register writes) and the blink cycles.
 struct DisplayStamp {
   uint64_t changes = 0;
+  uint64_t memory = 0;
   uint64_t blink = 0;
   bool operator==(const DisplayStamp&) const = default;
 };
@@ -80,6 +81,10 @@ class VideoCard {
   // The video window A0000-BFFFF. Addresses the card does not decode read 0xFF and ignore writes.
   virtual uint8_t ReadMemory(uint32_t linear) = 0;
   virtual void WriteMemory(uint32_t linear, uint8_t value) = 0;
+  // The same for a run of addresses inside the window, byte after byte, with the same effects.
+  virtual void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count);
+  virtual void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count);
+  virtual void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count);
   // What the memory holds at an address, without the side effects of a read (latches) and without cost.
   virtual uint8_t InspectMemory(uint32_t linear) const = 0;
 
@@ -98,7 +103,7 @@ class VideoCard {
 
   // Changes whenever the picture may have changed: tells a front end whether the last rendered frame is
   // still what the card shows.
-  DisplayStamp Stamp() const { return DisplayStamp{changes_, BlinkPhase()}; }
+  DisplayStamp Stamp() const { return DisplayStamp{changes_, memory_hash_, BlinkPhase()}; }
   // Advances every few frames while something on the screen blinks (text cursor, blinking characters).
   virtual uint64_t BlinkPhase() const { return 0; }
 
@@ -129,7 +134,13 @@ class VideoCard {
   // costs a few reads instead of thousands, deterministic all the same.
   bool RetraceForStatusRead();
 
+  // Anything but a memory cell changed (a register, a mode, memory cleared in bulk).
   void Touch() { ++changes_; }
+  // Memory cell `cell` changed from `was` to `now`. The stamp follows the memory's content, not the
+  // number of writes: the pointer drawn and erased again in a frame leaves the stamp as it was, and the
+  // frame need not be drawn or checksummed again. (A 64-bit content hash: two different contents meet
+  // by chance with a probability of 2^-64.)
+  void CellChanged(uint32_t cell, uint8_t was, uint8_t now) { memory_hash_ ^= CellHash(cell, was) ^ CellHash(cell, now); }
 
   // Draws a text screen into the frame, sized columns x 8 by rows x cell height.
   void DrawText(const TextScreen& screen, Frame& frame) const;
@@ -143,7 +154,15 @@ class VideoCard {
   Machine& machine_;
 
  private:
+  static uint64_t CellHash(uint32_t cell, uint8_t value) {
+    uint64_t x = ((static_cast<uint64_t>(cell) << 8) | value) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+    x *= 0xBF58476D1CE4E5B9ull;
+    return x ^ (x >> 32);
+  }
+
   uint64_t changes_ = 0;
+  uint64_t memory_hash_ = 0;
   bool status_read_ = false;
   bool status_in_retrace_ = false;
   uint64_t status_read_ns_ = 0;

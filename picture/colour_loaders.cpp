@@ -6,9 +6,9 @@
 #include "picture/ilbm_loader.h"
 #include "picture/mono_converter.h"
 #include "platform/platform.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 
-uint16_t ColourRowBytes = 80;
+uint16_t ColourRowBytes;
 uint8_t EgaPaletteRegisters[16];
 const uint8_t IdentityPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
                                      0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x00};
@@ -82,4 +82,9 @@ Status LoadChunkyBody() {
   }
   ConvertPaletteForDac(kMaxColours);
   return Status::Ok();
+}
+
+void ResetColourLoaderState() {
+  ColourRowBytes = kWideRowBytes;
+  for (uint8_t& r : EgaPaletteRegisters) r = 0;
 }

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
-inline constexpr ErrorCode kColourRowUnreadable = -18;
 inline constexpr uint16_t kChunkyWidth = 320;
 inline constexpr uint16_t kChunkyLines = 200;
 inline constexpr uint16_t kChunkyImageBytes = 64000;
@@ -27,3 +27,5 @@ uint8_t EgaPaletteValue(uint8_t red, uint8_t green, uint8_t blue);
 Status LoadPlanarBody();
 // 5 planes on VGA: 200 lines of 320 bytes, each the colour index of a pixel. Fails with 24 or -18.
 Status LoadChunkyBody();
+
+void ResetColourLoaderState();

@@ -6,10 +6,10 @@
 #include "picture/colour_loaders.h"
 #include "picture/mono_converter.h"
 
-BitmapHeaderFields BitmapHeader = {0, 0, 0, 0, 0};
-PaletteData Palette = {{0}, 0};
-uint8_t ChunkStage = 0;
-Purpose LoadPurpose = Purpose::Picture;
+BitmapHeaderFields BitmapHeader;
+PaletteData Palette;
+uint8_t ChunkStage;
+Purpose LoadPurpose;
 uint8_t IconSheet[kIconSheetRows * kIconSheetRowBytes];
 uint8_t FontSheet[kFontSheetRows * kFontSheetRowBytes];
 uint8_t RowBuffer[kRowBufferSize];
@@ -161,6 +161,8 @@ uint16_t PlaneRowBytes() {
 }
 
 Status LoadIlbm() {
+  // Every load starts its chunk order afresh; the archive lookup before it need not know the loader.
+  ChunkStage = 0;
   BL8_TRY(ReadChunkId());
   if (!ChunkIdIs("FORM")) return Status::Fail(kNotAForm);
   uint32_t form_length = 0;
@@ -227,4 +229,14 @@ Status DecodeByteRun1Rows(uint8_t rows, uint16_t row_bytes) {
   if (rows > kMaxPlanes || row_bytes > kSlotBytes) return Status::Fail(kPackedRowUnreadable);
   for (uint8_t k = 0; k < rows; ++k) BL8_TRY(DecodeByteRun1Row(RowBuffer + k * kSlotBytes, row_bytes));
   return Status::Ok();
+}
+
+void ResetIlbmLoaderState() {
+  BitmapHeader = BitmapHeaderFields{0, 0, 0, 0, 0};
+  Palette = PaletteData{{0}, 0};
+  ChunkStage = 0;
+  LoadPurpose = Purpose::Picture;
+  for (uint8_t& b : IconSheet) b = 0;
+  for (uint8_t& b : FontSheet) b = 0;
+  for (uint8_t& b : RowBuffer) b = 0;
 }

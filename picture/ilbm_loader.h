@@ -4,21 +4,9 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
-inline constexpr ErrorCode kNotAForm = 3;
-inline constexpr ErrorCode kNotAnIlbm = 7;
-inline constexpr ErrorCode kFormIncomplete = 8;
-inline constexpr ErrorCode kChunkUnreadable = 9;
-inline constexpr ErrorCode kChunkOutOfOrder = 10;
-inline constexpr ErrorCode kPlainRowUnreadable = 11;
-inline constexpr ErrorCode kHeaderRefused = 12;
-inline constexpr ErrorCode kChunkTooLong = 13;
-inline constexpr ErrorCode kPackedRowUnreadable = 17;
-inline constexpr ErrorCode kIconsNotFound = -15;
-inline constexpr ErrorCode kIconsUnreadable = -16;
-inline constexpr ErrorCode kFontNotFound = -20;
-inline constexpr ErrorCode kFontUnreadable = -21;
 
 struct BitmapHeaderFields {
   uint16_t width;
@@ -84,3 +72,5 @@ inline void PixelColours(uint16_t column, uint8_t planes, uint8_t colours[8]) {
 }
 // n ByteRun1 rows of row_bytes each into slots 0, 1, ...; fails with 17.
 Status DecodeByteRun1Rows(uint8_t rows, uint16_t row_bytes);
+
+void ResetIlbmLoaderState();

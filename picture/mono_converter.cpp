@@ -6,7 +6,7 @@
 #include "display/adapter.h"
 #include "picture/ilbm_loader.h"
 #include "platform/platform.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 
 // clang-format off
 const uint8_t DitherLevels[kDitherLevelCount][kPatternRows][kPatternBytes] = {
@@ -29,12 +29,12 @@ const uint8_t DitherLevels[kDitherLevelCount][kPatternRows][kPatternBytes] = {
 };
 // clang-format on
 
-uint16_t TargetLines = 200;
-bool DoubleWidth = false;
-bool Squeeze = false;
-uint8_t SqueezeCount = 4;
-bool Invert = false;
-uint16_t LineOffset = 0;
+uint16_t TargetLines;
+bool DoubleWidth;
+bool Squeeze;
+uint8_t SqueezeCount;
+bool Invert;
+uint16_t LineOffset;
 uint8_t Brightness[kMaxColours];
 uint8_t ColourRank[kMaxColours];
 PatternBlock PatternBlocks[kMaxColours];
@@ -222,4 +222,20 @@ Status ConvertPictureBody() {
     StoreLine();
   }
   return Status::Ok();
+}
+
+void ResetMonoConverterState() {
+  TargetLines = 200;
+  DoubleWidth = false;
+  Squeeze = false;
+  SqueezeCount = kSqueezePeriod;
+  Invert = false;
+  LineOffset = 0;
+  for (uint8_t i = 0; i < kMaxColours; ++i) {
+    Brightness[i] = 0;
+    ColourRank[i] = 0;
+    PatternBlocks[i] = PatternBlock{};
+  }
+  for (uint8_t& b : RankRow) b = 0;
+  for (uint8_t& b : DoubledRow) b = 0;
 }

@@ -54,3 +54,5 @@ void DoubleRow();
 void DitherRow();
 // Writes the finished line in RowBuffer slot 0 into the image block PageImage designates.
 void StoreLine();
+
+void ResetMonoConverterState();

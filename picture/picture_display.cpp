@@ -8,7 +8,7 @@
 #include "picture/mono_converter.h"
 #include "platform/bios_services.h"
 #include "platform/platform.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "ui/screen.h"
 
 namespace {
@@ -152,4 +152,8 @@ void DisplayPicture() {
   } else {
     ShowPlanarImage();
   }
+}
+
+void ResetPictureDisplayState() {
+  for (uint8_t& b : CopyBuffer) b = 0;
 }

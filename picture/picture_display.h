@@ -8,3 +8,5 @@ inline constexpr uint8_t kPictureSettleFrames = 20;
 
 // Reads BitmapHeader, AdapterKind and the image PageImage designates. No failure.
 void DisplayPicture();
+
+void ResetPictureDisplayState();

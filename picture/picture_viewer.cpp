@@ -7,8 +7,8 @@
 #include "input/press_waits.h"
 #include "picture/ilbm_loader.h"
 #include "picture/picture_display.h"
-#include "reader/transitions.h"
-#include "reader/view_state.h"
+#include "ui/transitions.h"
+#include "core/view_state.h"
 
 Status LoadPicture(platform::FarPtr name) {
   LoadPurpose = Purpose::Picture;

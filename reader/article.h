@@ -9,3 +9,5 @@ inline constexpr uint16_t kArticlePageIndexEntries = 840;
 extern uint16_t ArticleText;
 extern uint16_t ArticlePageIndex[kArticlePageIndexEntries];
 extern uint8_t ArticlePage;
+
+void ResetArticleState();

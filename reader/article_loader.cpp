@@ -6,7 +6,7 @@
 #include "reader/article.h"
 #include "reader/display_form.h"
 #include "reader/idle_effect.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
 // Reads an article once, when its menu line is opened, into the display form split into pages.
 #pragma once
 
+#include "core/error_codes.h"
 #include "core/status.h"
 #include "platform/platform.h"
 
-inline constexpr ErrorCode kArticleNotReadable = 29;
-inline constexpr ErrorCode kArticleReadFailed = 30;
 // ArticlePage is 8 bits: a longer text is cut at the start of its 257th page.
 inline constexpr uint16_t kMaxArticlePages = 256;
 

@@ -1,13 +1,15 @@
 // The icon bar's actions and the opening of a menu line: where the furniture hands over to the views.
+#include "reader/icon_actions.h"
+
 #include "input/pointer_motion.h"
 #include "reader/idle_effect.h"
 #include "reader/menu.h"
 #include "reader/navigation.h"
-#include "reader/transitions.h"
+#include "reader/page_turns.h"
+#include "ui/transitions.h"
 #include "reader/page_renderer.h"
 #include "ui/icon_bar.h"
 #include "ui/pointer_sprite.h"
-#include "ui/ui_actions.h"
 
 namespace {
 constexpr uint16_t kInertiaOnIcon = 10;
@@ -51,4 +53,18 @@ void RunIconAction(uint16_t slot) {
 void OpenLinkedLine(uint8_t line) {
   CurrentLink = LinkTable[line];
   OpenItem(CurrentLink);
+}
+
+void ActOnClick() {
+  const Click click = HandleClick();
+  switch (click.kind) {
+    case ClickKind::IconSlot:
+      RunIconAction(click.index);
+      return;
+    case ClickKind::LinkedLine:
+      OpenLinkedLine(static_cast<uint8_t>(click.index));
+      return;
+    case ClickKind::Nothing:
+      return;
+  }
 }

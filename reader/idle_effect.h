@@ -9,3 +9,6 @@ inline constexpr uint16_t kIdleFrames = 10000;
 extern uint16_t IdleCountdown;
 
 void ResetIdleCountdown();
+// One main-loop pass: counts down in the article view and flips the page when the count runs out.
+void IdleTick();
+void ResetIdleEffectState();

@@ -5,12 +5,19 @@
 #include "core/memory_arena.h"
 #include "platform/platform.h"
 #include "reader/display_form.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 
-uint16_t MenuText = 0;
+uint16_t MenuText;
 uint16_t MenuPageIndex[kMenuPages];
-uint8_t MenuPage = 0;
-uint16_t CurrentLink = 0;
+uint8_t MenuPage;
+uint16_t CurrentLink;
+
+void ResetMenuState() {
+  MenuText = 0;
+  for (uint16_t& at : MenuPageIndex) at = 0;
+  MenuPage = 0;
+  CurrentLink = 0;
+}
 
 namespace {
 

@@ -4,10 +4,9 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 
-inline constexpr ErrorCode kMenuNotReadable = -22;
-inline constexpr ErrorCode kMenuReadFailed = -23;
 inline constexpr uint8_t kMenuPages = 8;
 inline constexpr uint8_t kLinesPerPage = 28;
 
@@ -22,3 +21,5 @@ extern uint16_t CurrentLink;
 // Start-up: reads the menu. Fails with -22 (cannot be opened as text), -4 (no memory) or -23 (a read
 // fails, or the file ends before its body begins). A menu of more than 8 pages ends with its eighth.
 Status LoadMenu();
+
+void ResetMenuState();

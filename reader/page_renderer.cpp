@@ -5,7 +5,7 @@
 #include "reader/article.h"
 #include "reader/display_form.h"
 #include "reader/menu.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 
 // Lines 0 to 13 in the left column, 14 to 27 in the right: { line i, line i + 14 }.
 const uint16_t LineStartTable[kColumnLines][2] = {
@@ -26,9 +26,10 @@ const uint16_t LineStartTable[kColumnLines][2] = {
 };
 
 uint16_t LinkTable[kPageLines];
-uint8_t LinkFlags[kPageLines];
-uint8_t FirstPageFlag = 0;
-uint8_t LastPageFlag = 0;
+
+void ResetPageRendererState() {
+  for (uint16_t& at : LinkTable) at = 0;
+}
 
 namespace {
 

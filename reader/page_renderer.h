@@ -4,17 +4,15 @@
 
 #include <cstdint>
 
-inline constexpr uint8_t kPageLines = 28;
-inline constexpr uint8_t kColumnLines = 14;
+#include "core/view_state.h"
+
 
 // Start of each line as row x 80 + byte in the PageImage: one row a line, left column then right.
 extern const uint16_t LineStartTable[kColumnLines][2];
 // Per line of the page drawn: position in its text of the line's link name, or 0.
 extern uint16_t LinkTable[kPageLines];
-// Per line of the menu page drawn last: 0xFF for a line with a link.
-extern uint8_t LinkFlags[kPageLines];
-extern uint8_t FirstPageFlag;
-extern uint8_t LastPageFlag;
 
 // Draws page MenuPage or ArticlePage of the view's text. Cannot fail; writes only rows 26 to 167.
 void RenderPage();
+
+void ResetPageRendererState();

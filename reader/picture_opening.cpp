@@ -1,10 +1,10 @@
 #include "reader/picture_opening.h"
 
-#include "core/error_reporter.h"
+#include "reader/error_reporter.h"
 #include "core/memory_arena.h"
 #include "picture/picture_viewer.h"
 #include "reader/navigation.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "ui/pointer_sprite.h"
 #include "ui/selection_bar.h"
 

@@ -3,9 +3,13 @@
 #include "picture/ilbm_loader.h"
 #include "reader/display_form.h"
 #include "reader/menu.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 
 uint8_t TitleBuffer[kTitleBufferSize];
+
+void ResetTitleLineState() {
+  for (uint8_t& c : TitleBuffer) c = 0;
+}
 
 namespace {
 

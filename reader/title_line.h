@@ -17,3 +17,5 @@ void DrawTitle(const uint8_t* text);
 void DrawTitleAt(platform::FarPtr text);
 // MenuTitle in Menu view; in Article view the title built from CurrentLink.
 void ShowTitleLine();
+
+void ResetTitleLineState();

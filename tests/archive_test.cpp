@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include "archive/archive.h"
+#include "display/adapter.h"
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
 #include "tests/support/archive_image.h"

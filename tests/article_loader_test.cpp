@@ -6,7 +6,7 @@
 #include "reader/article.h"
 #include "reader/article_loader.h"
 #include "reader/idle_effect.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/virtual_pc.h"
 

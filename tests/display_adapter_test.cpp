@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "archive/archive.h"
-#include "core/title_text.h"
+#include "reader/title_text.h"
 #include "display/adapter.h"
 #include "display/hercules.h"
 #include "display/video_mode.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/title_text.h"
+#include "reader/title_text.h"
 #include "frontend/png_writer.h"
 #include "frontend/trace_writer.h"
 #include "machine/machine.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <thread>
 
-#include "core/error_reporter.h"
-#include "core/title_text.h"
+#include "reader/error_reporter.h"
+#include "reader/title_text.h"
 #include "machine/cp437.h"
 #include "tests/support/dosbox_session.h"
 #include "tests/support/process.h"
@@ -63,7 +63,7 @@ struct VirtualPcMenuRun {
 VirtualPcMenuRun RunMenuOnVirtualPc(const std::string& adapter) {
   const auto run = testing_support::RunScript("dosbox-menu-" + adapter,
                                               "wait 150\nshot menu\nkey down esc\nwait 5\nkey up esc\nwait 5\n",
-                                              {"--adapter", adapter}, BL8_SAMPLE_ISSUE, false);
+                                              {"--adapter", adapter, "--console"}, BL8_SAMPLE_ISSUE, false);
   return {blpack::ReadPng(run.dir + "/menu.png", 2048, 2048), run.process};
 }
 
@@ -163,7 +163,7 @@ TEST_P(DosboxFatal, TheArchiveMessagesExitOneAndTheMachineAsItWas) {
   EXPECT_EQ(Mailbox(after), "424C21202000");
 
   // The virtual PC agrees.
-  const auto vpc = testing_support::RunScript("dosbox-fatal-vpc", "wait 10\n", {}, issue, false);
+  const auto vpc = testing_support::RunScript("dosbox-fatal-vpc", "wait 10\n", {"--no-check"}, issue, false);
   EXPECT_EQ(vpc.process.exit_code, 1);
   EXPECT_NE(testing_support::ReadFile(vpc.dir + "/r.json").find("\"424c21202000\""), std::string::npos);
 }

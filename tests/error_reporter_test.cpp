@@ -2,9 +2,9 @@
 
 #include "archive/archive.h"
 #include "archive/archive_stream.h"
-#include "core/error_reporter.h"
+#include "reader/error_reporter.h"
 #include "core/memory_arena.h"
-#include "core/program.h"
+#include "reader/program.h"
 #include "machine/bios_data_area.h"
 #include "tests/support/archive_image.h"
 #include "tests/support/virtual_pc.h"

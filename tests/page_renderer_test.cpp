@@ -5,7 +5,7 @@
 #include "reader/article.h"
 #include "reader/menu.h"
 #include "reader/page_renderer.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/virtual_pc.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "picture/picture_display.h"
 #include "platform/bios_services.h"
 #include "platform/platform.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/ilbm_writer.h"
 #include "tests/support/picture_run.h"
 

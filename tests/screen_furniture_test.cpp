@@ -7,8 +7,9 @@
 #include "picture/ilbm_loader.h"
 #include "platform/bios_services.h"
 #include "platform/platform.h"
+#include "reader/icon_actions.h"
 #include "reader/page_renderer.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/virtual_pc.h"
 #include "ui/icon_bar.h"
 #include "ui/pointer_sprite.h"
@@ -262,7 +263,7 @@ TEST_F(IconPressTest, InertiaIconShowsItsPressedLookThenTheNewMode) {
   });
   vpc_.Run([] {
     MovePointer();
-    HandleClick();
+    ActOnClick();
   });
   vpc_.pc().SetFrameHook(nullptr);
   ASSERT_GE(seen.size(), 4u);
@@ -283,11 +284,13 @@ TEST_F(IconPressTest, SlidingOffToAnotherIconRunsNothing) {
     if (++frame == 4) vpc_.pc().Mouse()->Move(64, 0);
     if (frame == 8) vpc_.pc().Mouse()->SetLeftButton(false);
   });
-  vpc_.Run([] {
+  Click click{ClickKind::IconSlot, 0};
+  vpc_.Run([&] {
     MovePointer();
-    HandleClick();
+    click = HandleClick();
   });
   vpc_.pc().SetFrameHook(nullptr);
+  EXPECT_EQ(click.kind, ClickKind::Nothing);
   EXPECT_EQ(slot0[2], 1);          // pressed look while on it
   EXPECT_EQ(IconIn(0), 0);         // released look once slid off
   for (int icon : slot1) EXPECT_NE(icon, 3);  // slot 1 was never drawn pressed
@@ -297,11 +300,13 @@ TEST_F(IconPressTest, APressJustAboveTheIconBarReturnsAtOnce) {
   Pointer = {30, 170, 0, 0};
   vpc_.pc().Mouse()->SetLeftButton(true);
   const uint64_t before = vpc_.pc().FrameNumber();
-  vpc_.Run([] {
+  Click click{ClickKind::IconSlot, 0};
+  vpc_.Run([&] {
     MovePointer();
-    HandleClick();
+    click = HandleClick();
   });
   EXPECT_EQ(vpc_.pc().FrameNumber(), before);
+  EXPECT_EQ(click.kind, ClickKind::Nothing);
 }
 
 }  // namespace

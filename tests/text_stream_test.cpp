@@ -3,6 +3,7 @@
 #include <map>
 
 #include "archive/archive.h"
+#include "display/adapter.h"
 #include "archive/archive_stream.h"
 #include "archive/text_stream.h"
 #include "core/memory_arena.h"

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, only when something is missing.
 set -euo pipefail
-packages=(cmake make g++ clang lld pkg-config libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-image-dev
-          libpng-dev zlib1g-dev libimagequant-dev netpbm xvfb xauth dosbox xdotool)
+# One group a line, so that changes to one need not touch the others.
+packages=(
+  cmake make g++ clang lld pkg-config python3 binutils        # build, the DOS reader, the build's own checks
+  libgtest-dev libgmock-dev libbenchmark-dev                   # tests and benchmarks
+  libsdl2-dev libsdl2-image-dev libpng-dev zlib1g-dev          # window, screenshots
+  libimagequant-dev netpbm                                     # blpack's converters, reference decodes
+  tidy                                                         # HTML validation of blpack export
+  xvfb xauth xdotool evilwm                                    # the window under a virtual X server, driven
+  dosbox                                                       # the DOS reader proved on another emulator
+)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

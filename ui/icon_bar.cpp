@@ -3,15 +3,13 @@
 #include "input/pointer_motion.h"
 #include "picture/ilbm_loader.h"
 #include "platform/platform.h"
-#include "reader/page_renderer.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "ui/pointer_sprite.h"
 #include "ui/screen.h"
 #include "ui/selection_bar.h"
-#include "ui/ui_actions.h"
 
-uint16_t SlotIcons[kSlotCount] = {0, 2, 4, 12, 16, 6, 18, 9};
-PressRecord Press = {0, 0, 0};
+uint16_t SlotIcons[kSlotCount];
+PressRecord Press;
 
 namespace {
 
@@ -47,7 +45,7 @@ constexpr int16_t kHitTopY = 178;
 constexpr uint16_t kHitLeftX = 7;
 constexpr uint16_t kHitWidth = 49;
 
-bool DrawToPageImage = false;
+bool DrawToPageImage;
 
 uint16_t PressedIconFor(uint16_t icon) {
   for (const auto& pair : kPressedIcons) {
@@ -77,7 +75,8 @@ bool FollowPointer(uint16_t slot, bool on_slot) {
   }
 }
 
-void FollowIconPress(uint16_t slot) {
+// True when the press ended on the slot, so its action is due.
+bool FollowIconPress(uint16_t slot) {
   Press.slot = slot;
   Press.released_icon = SlotIcons[slot];
   Press.pressed_icon = PressedIconFor(Press.released_icon);
@@ -89,20 +88,27 @@ void FollowIconPress(uint16_t slot) {
     SaveUnderPointer();
     if (FollowPointer(slot, true)) {
       HighlightOff = remembered;
-      RunIconAction(slot);
-      return;
+      return true;
     }
     ErasePointer();
     DrawReleasedIcon();
     SaveUnderPointer();
     if (FollowPointer(slot, false)) {
       HighlightOff = remembered;
-      return;
+      return false;
     }
   }
 }
 
 }  // namespace
+
+void ResetIconBarState() {
+  // Previous page, next page, contents, inertia off, the idle flip, quit, then the two page indicators.
+  constexpr uint16_t kStartingIcons[kSlotCount] = {0, 2, 4, 12, 16, 6, 18, 9};
+  for (int slot = 0; slot < kSlotCount; ++slot) SlotIcons[slot] = kStartingIcons[slot];
+  Press = PressRecord{0, 0, 0};
+  DrawToPageImage = false;
+}
 
 void DrawIcon(uint16_t icon, uint16_t slot) {
   if (icon >= 20 || slot >= kSlotCount) return;
@@ -155,22 +161,22 @@ uint16_t HitTestIcon() {
   return kSlotByColumn[column];
 }
 
-void HandleClick() {
+Click HandleClick() {
+  constexpr Click kNothing{ClickKind::Nothing, 0};
   if (Pointer.y >= kIconBandY) {
     const uint16_t slot = HitTestIcon();
     if (slot == kNoSlot) {
       WaitForClickRelease();
-    } else {
-      FollowIconPress(slot);
+      return kNothing;
     }
-    return;
+    return FollowIconPress(slot) ? Click{ClickKind::IconSlot, slot} : kNothing;
   }
-  if (Pointer.y >= kTextAreaEndY) return;
+  if (Pointer.y >= kTextAreaEndY) return kNothing;
   if (ViewMode == View::Article || !LinkUnderPointer) {
     WaitForClickRelease();
-    return;
+    return kNothing;
   }
-  OpenLinkedLine(LineUnderPointer);
+  return Click{ClickKind::LinkedLine, LineUnderPointer};
 }
 
 void UpdatePageIndicators() {

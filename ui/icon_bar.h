@@ -27,6 +27,16 @@ void DrawReleasedIcon();
 void RestoreIcon();
 // The clickable slot 0..5 under the pointer, or kNoSlot.
 uint16_t HitTestIcon();
-void HandleClick();
+
+// What a press came to: an icon released on its slot (slot 0..5) or a linked menu line (line 0..27).
+enum class ClickKind : uint8_t { Nothing, IconSlot, LinkedLine };
+struct Click {
+  ClickKind kind;
+  uint16_t index;
+};
+// Follows a press with the pointer alive until it is let go; the caller runs what it came to.
+Click HandleClick();
 // Slots 6 and 7 from the first- and last-page flags, drawn on the screen.
 void UpdatePageIndicators();
+
+void ResetIconBarState();

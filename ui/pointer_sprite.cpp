@@ -6,8 +6,13 @@
 #include "ui/screen.h"
 #include "ui/selection_bar.h"
 
-PointerSprite Sprite = {{}, {}, {}, 0, kScreenBankBytes};
-uint8_t SkipWaitFlag = 0;
+PointerSprite Sprite;
+uint8_t SkipWaitFlag;
+
+void ResetPointerSpriteState() {
+  Sprite = PointerSprite{{}, {}, {}, 0, kScreenBankBytes};
+  SkipWaitFlag = 0;
+}
 
 namespace {
 

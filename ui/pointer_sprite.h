@@ -26,3 +26,5 @@ void ErasePointer();
 void SaveUnderPointer();
 void ShowDiskShape();
 void ShowClockShape();
+
+void ResetPointerSpriteState();

@@ -2,8 +2,7 @@
 
 #include "input/pointer_motion.h"
 #include "platform/platform.h"
-#include "reader/page_renderer.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "ui/screen.h"
 
 const uint16_t BarTable[kBarCount] = {
@@ -11,9 +10,15 @@ const uint16_t BarTable[kBarCount] = {
     1080, 1480, 1880, 2280, 2680, 3080, 3480, 3880, 4280, 4680, 5080, 5480, 5880, 6280,
 };
 
-uint16_t CurrentBar = 0;
-uint8_t LineUnderPointer = 0;
-uint8_t LinkUnderPointer = 0;
+uint16_t CurrentBar;
+uint8_t LineUnderPointer;
+uint8_t LinkUnderPointer;
+
+void ResetSelectionBarState() {
+  CurrentBar = 0;
+  LineUnderPointer = 0;
+  LinkUnderPointer = 0;
+}
 
 namespace {
 constexpr int16_t kFirstLineY = 28;

@@ -16,3 +16,5 @@ extern uint8_t LinkUnderPointer;
 void UpdateSelectionBar();
 // Inverts the 320x10 area at a bank-0 offset and records it as CurrentBar.
 void InvertBar(uint16_t offset);
+
+void ResetSelectionBarState();

@@ -2,10 +2,9 @@
 
 #include <filesystem>
 
+#include "frontend/input_event.h"
 #include "frontend/png_writer.h"
-#include "machine/keyboard_controller.h"
 #include "machine/machine.h"
-#include "machine/mouse_driver.h"
 
 namespace frontend {
 
@@ -16,7 +15,7 @@ void ScriptPlayer::Start() { RunDue(0); }
 
 void ScriptPlayer::OnFrame(uint64_t frame) {
   // A tap's key goes up one frame after it went down.
-  for (uint8_t code : pending_releases_) machine_.Keyboard().Send(static_cast<uint8_t>(code | 0x80));
+  for (uint8_t code : pending_releases_) ApplyInput(machine_, KeyByte(static_cast<uint8_t>(code | 0x80)));
   pending_releases_.clear();
   RunDue(frame);
   if (end_run_ && Finished() && frame >= due_frame_) machine_.Exit(kScriptEndedStatus);
@@ -35,25 +34,23 @@ void ScriptPlayer::RunDue(uint64_t frame) {
 }
 
 void ScriptPlayer::Execute(const ScriptCommand& command) {
-  machine::MouseDriver* mouse = machine_.Mouse();
   switch (command.kind) {
     case ScriptCommand::Kind::kKeyDown:
-      machine_.Keyboard().Send(command.scan_code);
+      ApplyInput(machine_, KeyByte(command.scan_code));
       break;
     case ScriptCommand::Kind::kKeyUp:
-      machine_.Keyboard().Send(static_cast<uint8_t>(command.scan_code | 0x80));
+      ApplyInput(machine_, KeyByte(static_cast<uint8_t>(command.scan_code | 0x80)));
       break;
     case ScriptCommand::Kind::kTap:
-      machine_.Keyboard().Send(command.scan_code);
+      ApplyInput(machine_, KeyByte(command.scan_code));
       pending_releases_.push_back(command.scan_code);
       break;
-    // Without a mouse driver the hand on the mouse moves nothing.
     case ScriptCommand::Kind::kMouseMove:
-      if (mouse) mouse->Move(command.dx, command.dy);
+      ApplyInput(machine_, MouseMove(command.dx, command.dy));
       break;
     case ScriptCommand::Kind::kMouseDown:
     case ScriptCommand::Kind::kMouseUp:
-      if (mouse) mouse->SetLeftButton(command.kind == ScriptCommand::Kind::kMouseDown);
+      ApplyInput(machine_, MouseButton(command.kind == ScriptCommand::Kind::kMouseDown));
       break;
     case ScriptCommand::Kind::kShot:
       Shoot(command);

@@ -1,7 +1,7 @@
 // The one failure the DOS start-up meets before the program runs: DOS loaded the image into a block too
 // small for the variables and the stack behind it. The reader's own memory check would say the same, but
 // it needs those variables, so the start-up says it here and ends as that check would.
-#include "core/error_reporter.h"
+#include "reader/error_reporter.h"
 #include "platform/dos/real_mode_entry.h"
 #include "platform/dos_services.h"
 

@@ -12,9 +12,11 @@ namespace platform::host {
 namespace {
 machine::Machine* bound = nullptr;
 uint16_t transfer_used = 0;
+bool video_blocks = true;
 }  // namespace
 
 void Bind(machine::Machine* m) { bound = m; }
+void UseVideoBlocks(bool on) { video_blocks = on; }
 machine::Machine* Bound() { return bound; }
 }  // namespace platform::host
 
@@ -58,6 +60,12 @@ uint8_t* PlainBlock(machine::Machine& m, FarPtr at, uint16_t count) {
   if (static_cast<uint32_t>(at.offset) + count > 0x10000) return nullptr;
   return m.PlainRam(Linear(at.segment, at.offset), count);
 }
+
+// Inside the video window in one piece, without wrapping the segment: the card takes it as a block.
+bool VideoBlock(FarPtr at, uint16_t count) {
+  return host::video_blocks && static_cast<uint32_t>(at.offset) + count <= 0x10000 &&
+         machine::Machine::InVideoWindow(Linear(at.segment, at.offset), count);
+}
 }  // namespace
 
 void CopyFromFar(void* destination, FarPtr source, uint16_t count) {
@@ -65,6 +73,10 @@ void CopyFromFar(void* destination, FarPtr source, uint16_t count) {
   auto* out = static_cast<uint8_t*>(destination);
   if (const uint8_t* plain = PlainBlock(m, source, count)) {
     std::memcpy(out, plain, count);
+    return;
+  }
+  if (VideoBlock(source, count)) {
+    m.ReadVideoBlock(Linear(source.segment, source.offset), out, count);
     return;
   }
   for (uint16_t i = 0; i < count; ++i) {
@@ -79,6 +91,10 @@ void CopyToFar(FarPtr destination, const void* source, uint16_t count) {
     std::memcpy(plain, in, count);
     return;
   }
+  if (VideoBlock(destination, count)) {
+    m.WriteVideoBlock(Linear(destination.segment, destination.offset), in, count);
+    return;
+  }
   for (uint16_t i = 0; i < count; ++i) {
     m.Write8(Linear(destination.segment, static_cast<uint16_t>(destination.offset + i)), in[i]);
   }
@@ -88,6 +104,10 @@ void FillFar(FarPtr destination, uint8_t value, uint16_t count) {
   machine::Machine& m = M();
   if (uint8_t* plain = PlainBlock(m, destination, count)) {
     std::memset(plain, value, count);
+    return;
+  }
+  if (VideoBlock(destination, count)) {
+    m.FillVideoBlock(Linear(destination.segment, destination.offset), value, count);
     return;
   }
   for (uint16_t i = 0; i < count; ++i) {

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "archive/archive.h"
+#include "display/adapter.h"
 #include "core/memory_arena.h"
 #include "picture/colour_loaders.h"
-#include "reader/view_state.h"
+#include "core/view_state.h"
 #include "tests/support/process.h"
 
 namespace testing_support {

@@ -30,9 +30,6 @@ class VirtualPc {
   std::string console_;
 };
 
-// Puts the reader's global state back to what a freshly loaded program has.
-void ResetReaderState();
-
 // Writes bytes to a fresh file under the test temp directory and returns its path.
 std::string WriteTempFile(const std::string& name, const std::string& bytes);
 

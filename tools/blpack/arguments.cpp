@@ -11,6 +11,10 @@ const std::string* ParsedArguments::Option(std::string_view name) const {
   return it == options.end() ? nullptr : &it->second;
 }
 
+bool ParsedArguments::Flag(std::string_view name) const {
+  return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
                                const std::vector<std::string_view>& value_options, size_t positional_count,
                                const std::vector<std::string_view>& flag_options) {
@@ -22,7 +26,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments,
       continue;
     }
     if (std::find(flag_options.begin(), flag_options.end(), argument) != flag_options.end()) {
-      if (!parsed.options.emplace(argument, "").second) throw UsageError("option " + argument + " is given twice");
+      if (parsed.Flag(argument)) throw UsageError("option " + argument + " is given twice");
+      parsed.flags.push_back(argument);
       continue;
     }
     if (std::find(value_options.begin(), value_options.end(), argument) == value_options.end()) {

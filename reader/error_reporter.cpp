@@ -1,11 +1,11 @@
-#include "core/error_reporter.h"
+#include "reader/error_reporter.h"
 
 #include "core/memory_arena.h"
 #include "display/adapter.h"
 #include "input/pointer_motion.h"
 #include "ui/pointer_sprite.h"
 #include "ui/selection_bar.h"
-#include "core/program.h"
+#include "reader/program.h"
 #include "platform/bios_services.h"
 #include "platform/dos_services.h"
 #include "platform/interrupt_vectors.h"
@@ -19,10 +19,10 @@ constexpr uint8_t kCriticalAnswerFail = 3;
 constexpr int kFlashInversions = 8;
 constexpr uint16_t kFlashFrames = 4;
 
-platform::FarPtr SavedInt24Vector = {0, 0};
+platform::FarPtr SavedInt24Vector;
 // A critical error met while the magazine loads, to be reported once DOS has returned: DOS must not be
 // asked to end the program from inside its own critical-error call.
-bool CriticalErrorPending = false;
+bool CriticalErrorPending;
 
 // Code page 437: 0x82 é, 0x94 ö, 0xA0 á, 0xA1 í, 0xA2 ó.
 const char kNoMemoryFirst[] = "BL8.EXE: Nincs el\x82g mem\xA2ria az elindul\xA0shoz\r\n$";
@@ -51,16 +51,30 @@ void WriteMailbox(ErrorCode code) {
 }  // namespace
 
 ErrorClass ClassifyError(ErrorCode code) {
-  switch (code) {
-    case -4:
-      return ErrorClass::NoMemory;
-    case -15: case -16: case -20: case -21: case -22: case -23: case -30: case -32:
-      return ErrorClass::ArchiveFault;
-    case -2: case -14: case -25: case 0:
-      return ErrorClass::ProgramFault;
-    default:
-      return ErrorClass::Recoverable;
+  struct FatalCode {
+    ErrorCode code;
+    ErrorClass error_class;
+  };
+  // Every code not listed is recovered from.
+  constexpr FatalCode kFatalCodes[] = {
+      {kNoMemory, ErrorClass::NoMemory},
+      {kIconsNotFound, ErrorClass::ArchiveFault},
+      {kIconsUnreadable, ErrorClass::ArchiveFault},
+      {kFontNotFound, ErrorClass::ArchiveFault},
+      {kFontUnreadable, ErrorClass::ArchiveFault},
+      {kMenuNotReadable, ErrorClass::ArchiveFault},
+      {kMenuReadFailed, ErrorClass::ArchiveFault},
+      {kReservedArchiveFault, ErrorClass::ArchiveFault},
+      {kArchiveUnreadable, ErrorClass::ArchiveFault},
+      {kReservedProgramFault2, ErrorClass::ProgramFault},
+      {kReservedProgramFault14, ErrorClass::ProgramFault},
+      {kVideoSpeedFailed, ErrorClass::ProgramFault},
+      {kUnspecifiedFault, ErrorClass::ProgramFault},
+  };
+  for (const FatalCode& fatal : kFatalCodes) {
+    if (fatal.code == code) return fatal.error_class;
   }
+  return ErrorClass::Recoverable;
 }
 
 FatalMessage FatalMessageFor(ErrorClass error_class) {
@@ -120,4 +134,9 @@ void CriticalErrorHandler(platform::Registers& registers) {
   }
   // DOS 3.1 and later fail the interrupted call on this answer; its caller then gives up in turn.
   registers.set_al(kCriticalAnswerFail);
+}
+
+void ResetErrorReporterState() {
+  SavedInt24Vector = platform::FarPtr{0, 0};
+  CriticalErrorPending = false;
 }

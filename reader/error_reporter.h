@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "core/error_codes.h"
 #include "core/status.h"
 #include "platform/platform.h"
 
 enum class ErrorClass : uint8_t { NoMemory, ArchiveFault, ProgramFault, Recoverable };
 
-inline constexpr ErrorCode kCriticalDiskError = -28;
 
 ErrorClass ClassifyError(ErrorCode code);
 
@@ -28,3 +28,5 @@ struct FatalMessage {
   const char* second;
 };
 FatalMessage FatalMessageFor(ErrorClass error_class);
+
+void ResetErrorReporterState();

@@ -1,14 +1,9 @@
-#include "reader/transitions.h"
+#include "ui/transitions.h"
 
+#include "core/view_state.h"
 #include "display/adapter.h"
 #include "input/pointer_motion.h"
 #include "platform/platform.h"
-#include "reader/article.h"
-#include "reader/idle_effect.h"
-#include "reader/menu.h"
-#include "reader/page_renderer.h"
-#include "reader/view_state.h"
-#include "ui/icon_bar.h"
 #include "ui/pointer_sprite.h"
 #include "ui/screen.h"
 
@@ -21,9 +16,6 @@ constexpr uint16_t kWipeBackwardTop = 26;
 constexpr uint16_t kWipeForwardTop = 24;
 constexpr uint16_t kWipeRows = 142;
 constexpr uint16_t kScreenRows = 200;
-constexpr uint16_t kSecondImage = 16000;
-constexpr uint16_t kTextAreaStart = kTextTop * kPageRowBytes;
-constexpr uint16_t kTextAreaBytes = (kTextBottom - kTextTop + 1) * kPageRowBytes;
 
 uint16_t ScreenRow(uint16_t y) { return ScanLineOffset(y); }
 uint16_t ImageRow(uint16_t y) { return static_cast<uint16_t>(y * kPageRowBytes); }
@@ -48,16 +40,6 @@ void PointerFrame() {
   MovePointer();
   DrawPointer();
   ErasePointer();
-}
-
-uint8_t& CurrentPageNumber() { return ViewMode == View::Article ? ArticlePage : MenuPage; }
-
-void Turn(TurnDirection direction) {
-  if (VideoSpeed < kWipeSpeedThreshold) {
-    SlideTransition(direction);
-  } else {
-    WipeTransition(direction);
-  }
 }
 
 uint16_t Reverse16(uint16_t w) {
@@ -93,47 +75,6 @@ void ExchangeMirrored(uint16_t y1, uint16_t y2) {
 
 }  // namespace
 
-void PreviousPage() {
-  if (FirstPageFlag) {
-    RestoreIcon();
-    return;
-  }
-  ResetIdleCountdown();
-  --CurrentPageNumber();
-  PreparePageTurn();
-  Turn(TurnDirection::Backward);
-  FinishPageTurn();
-}
-
-void NextPage() {
-  if (LastPageFlag) {
-    RestoreIcon();
-    return;
-  }
-  ResetIdleCountdown();
-  ++CurrentPageNumber();
-  PreparePageTurn();
-  Turn(TurnDirection::Forward);
-  FinishPageTurn();
-}
-
-void PreparePageTurn() {
-  RestoreIcon();
-  ShowClockShape();
-  SavePointerPosition();
-  uint8_t row[kPageRowBytes];
-  for (uint16_t at = kTextAreaStart; at < kTextAreaStart + kTextAreaBytes; at = static_cast<uint16_t>(at + kPageRowBytes)) {
-    platform::CopyFromFar(row, platform::FarPtr{PageImage, at}, kPageRowBytes);
-    platform::CopyToFar(platform::FarPtr{PageImage, static_cast<uint16_t>(at + kSecondImage)}, row, kPageRowBytes);
-  }
-  RenderPage();
-}
-
-void FinishPageTurn() {
-  RestorePointerPosition();
-  UpdatePageIndicators();
-}
-
 void SlideTransition(TurnDirection direction) {
   uint8_t old_row[kPageRowBytes], new_row[kPageRowBytes], out[kPageRowBytes];
   for (int k = 0; k < kSlideFrames; ++k) {
@@ -143,7 +84,7 @@ void SlideTransition(TurnDirection direction) {
     const int new_count = 4 + 4 * k;
     for (uint16_t y = kTextTop; y <= kTextBottom; ++y) {
       platform::CopyFromFar(new_row, platform::FarPtr{PageImage, ImageRow(y)}, kPageRowBytes);
-      platform::CopyFromFar(old_row, platform::FarPtr{PageImage, static_cast<uint16_t>(kSecondImage + ImageRow(y))},
+      platform::CopyFromFar(old_row, platform::FarPtr{PageImage, static_cast<uint16_t>(kOutgoingPageImage + ImageRow(y))},
                             kPageRowBytes);
       if (direction == TurnDirection::Forward) {
         for (int i = 0; i < old_count; ++i) out[i] = old_row[old_first + i];
@@ -191,12 +132,6 @@ void WipeTransition(TurnDirection direction) {
     const uint8_t value = platform::PeekByte(PageImage, static_cast<uint16_t>(ImageRow(y) + last));
     platform::PokeByte(kScreenSegment, static_cast<uint16_t>(ScreenRow(y) + last), value);
   }
-}
-
-void IdleTick() {
-  if (IdleCountdown == 0 || ViewMode == View::Menu) return;
-  if (--IdleCountdown != 0) return;
-  IdleFlip();
 }
 
 void IdleFlip() {

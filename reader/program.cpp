@@ -1,25 +1,30 @@
-#include "core/program.h"
+#include "reader/program.h"
 
 #include "archive/archive.h"
-#include "core/error_reporter.h"
+#include "reader/error_reporter.h"
 #include "core/memory_arena.h"
-#include "core/title_text.h"
+#include "reader/title_text.h"
 #include "display/adapter.h"
 #include "display/video_mode.h"
 #include "input/keyboard_handler.h"
 #include "input/pointer_motion.h"
 #include "picture/ilbm_loader.h"
 #include "platform/dos_services.h"
+#include "reader/icon_actions.h"
+#include "reader/idle_effect.h"
 #include "reader/menu.h"
 #include "reader/navigation.h"
-#include "reader/transitions.h"
-#include "reader/view_state.h"
+#include "reader/program_state.h"
+#include "reader/page_turns.h"
+#include "ui/transitions.h"
+#include "core/view_state.h"
 #include "ui/icon_bar.h"
 #include "ui/pointer_sprite.h"
 
 // On DOS the stack lives on the printed title and then on the start-up code; on the host the process
 // has its own stack, so the reader's memory layout keeps only the arena's place behind the program.
 void ProgramEntry() {
+  ResetProgramState();
   dos::PrintString(TitleText);
   StartUp();
   TakeArenaMark();
@@ -62,7 +67,7 @@ void MainLoop() {
     MovePointer();
     IdleTick();
     DrawPointer();
-    if (ClickState) HandleClick();
+    if (ClickState) ActOnClick();
   }
 }
 

@@ -1,4 +1,4 @@
-#include "core/title_text.h"
+#include "reader/title_text.h"
 
 // Code page 437: 0xDA 0xC4 0xBF 0xB3 0xC0 0xD9 box lines, 0xFA middle dot, 0x82 é, 0x81 ü. The 0x1A stops
 // a TYPE of the executable at the end of the box.

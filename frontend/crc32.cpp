@@ -1,0 +1,115 @@
+#include "frontend/crc32.h"
+
+#include <zlib.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define BL8_CRC32_FOLDING 1
+#endif
+
+namespace frontend {
+namespace {
+
+uint32_t ZlibCrc32(uint32_t crc, const uint8_t* data, size_t size) {
+  uLong running = crc;
+  while (size > 0) {
+    const uInt piece = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
+    running = crc32(running, data, piece);
+    data += piece;
+    size -= piece;
+  }
+  return static_cast<uint32_t>(running);
+}
+
+#ifdef BL8_CRC32_FOLDING
+constexpr size_t kFoldBlock = 64;
+
+// Folds 64-byte blocks with carry-less multiplication and reduces to 32 bits (Gopal et al., "Fast CRC
+// Computation for Generic Polynomials Using PCLMULQDQ", Intel 2009, for the bit-reflected polynomial
+// 0x04C11DB7). Takes and gives the CRC register without zlib's final inversion; size is a multiple of
+// 16 and at least 64.
+#define BL8_FOLDING_TARGET __attribute__((target("pclmul,sse4.1")))
+
+BL8_FOLDING_TARGET inline __m128i Load(const uint8_t* at) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
+
+// x times the two halves of k, folded onto the next 16 bytes.
+BL8_FOLDING_TARGET inline __m128i Fold(__m128i x, __m128i k, __m128i next) {
+  const __m128i low = _mm_clmulepi64_si128(x, k, 0x00);
+  const __m128i high = _mm_clmulepi64_si128(x, k, 0x11);
+  return _mm_xor_si128(_mm_xor_si128(high, low), next);
+}
+
+BL8_FOLDING_TARGET uint32_t FoldCrc32(uint32_t crc, const uint8_t* data, size_t size) {
+  alignas(16) static const uint64_t kFold4[2] = {0x0154442bd4, 0x01c6e41596};
+  alignas(16) static const uint64_t kFold1[2] = {0x01751997d0, 0x00ccaa009e};
+  alignas(16) static const uint64_t kFold64[2] = {0x0163cd6124, 0x0000000000};
+  alignas(16) static const uint64_t kBarrett[2] = {0x01db710641, 0x01f7011641};
+  __m128i x1 = _mm_xor_si128(Load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
+  __m128i x2 = Load(data + 16);
+  __m128i x3 = Load(data + 32);
+  __m128i x4 = Load(data + 48);
+  data += kFoldBlock;
+  size -= kFoldBlock;
+
+  __m128i k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold4));
+  while (size >= kFoldBlock) {
+    x1 = Fold(x1, k, Load(data));
+    x2 = Fold(x2, k, Load(data + 16));
+    x3 = Fold(x3, k, Load(data + 32));
+    x4 = Fold(x4, k, Load(data + 48));
+    data += kFoldBlock;
+    size -= kFoldBlock;
+  }
+
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(kFold1));
+  x1 = Fold(x1, k, x2);
+  x1 = Fold(x1, k, x3);
+  x1 = Fold(x1, k, x4);
+  while (size >= 16) {
+    x1 = Fold(x1, k, Load(data));
+    data += 16;
+    size -= 16;
+  }
+
+  // 128 bits to 64.
+  const __m128i low32 = _mm_setr_epi32(~0, 0, ~0, 0);
+  __m128i x = _mm_clmulepi64_si128(x1, k, 0x10);
+  x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x);
+  k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kFold64));
+  x = _mm_srli_si128(x1, 4);
+  x1 = _mm_and_si128(x1, low32);
+  x1 = _mm_xor_si128(_mm_clmulepi64_si128(x1, k, 0x00), x);
+
+  // Barrett reduction to 32 bits.
+  k = _mm_load_si128(reinterpret_cast<const __m128i*>(kBarrett));
+  x = _mm_and_si128(x1, low32);
+  x = _mm_clmulepi64_si128(x, k, 0x10);
+  x = _mm_and_si128(x, low32);
+  x = _mm_clmulepi64_si128(x, k, 0x00);
+  x1 = _mm_xor_si128(x1, x);
+  return static_cast<uint32_t>(_mm_extract_epi32(x1, 1));
+}
+
+bool HasFolding() {
+  static const bool has = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+  return has;
+}
+#endif
+
+}  // namespace
+
+uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
+#ifdef BL8_CRC32_FOLDING
+  if (size >= kFoldBlock && HasFolding()) {
+    const size_t folded = size & ~static_cast<size_t>(15);
+    crc = ~FoldCrc32(~crc, data, folded);
+    data += folded;
+    size -= folded;
+  }
+#endif
+  return ZlibCrc32(crc, data, size);
+}
+
+}  // namespace frontend
