@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -45,6 +46,32 @@ std::string VectorsAndMode(const std::string& probe_line) { return probe_line.su
 std::string Mailbox(const std::string& probe_line) {
   const size_t at = probe_line.find("MAILBOX=");
   return at == std::string::npos ? "" : probe_line.substr(at + 8, 12);
+}
+
+// Where BL8.EXE's variables end, from the DOS build's link map: the stack may use everything above.
+std::string BssEnd() {
+  const std::string map = testing_support::ReadFile(BL8_DOS_MAP);
+  const size_t symbol = map.find("__bss_end = .");
+  if (symbol == std::string::npos) return "";
+  const size_t line = map.rfind('\n', symbol) + 1;
+  const size_t start = map.find_first_not_of(' ', line);
+  const std::string value = map.substr(start, map.find(' ', start) - start);
+  return std::string(4 - std::min<size_t>(4, value.size()), '0') + value;
+}
+
+constexpr uint32_t kArenaStart = 0xCA20;
+// What the deepest stack of a run must leave untouched above the variables.
+constexpr uint32_t kStackReserve = 1024;
+
+// How deep the stack went, from STACK.COM's line; checks that it kept clear of the variables.
+void ExpectStackKeptClear(const std::string& stack_line) {
+  ASSERT_EQ(stack_line.rfind("STACK=", 0), 0u) << stack_line;
+  const uint32_t used = static_cast<uint32_t>(std::stoul(stack_line.substr(6, 4), nullptr, 16));
+  const uint32_t room = kArenaStart - static_cast<uint32_t>(std::stoul(BssEnd(), nullptr, 16));
+  ::testing::Test::RecordProperty("stack_bytes_used", static_cast<int>(used));
+  ::testing::Test::RecordProperty("stack_bytes_room", static_cast<int>(room));
+  std::cout << "DOS reader stack: " << used << " of " << room << " bytes used\n";
+  EXPECT_LE(used + kStackReserve, room);
 }
 
 // DOS's console bytes as bl8 mirrors them on its standard output.
@@ -266,8 +293,9 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
   ASSERT_NE(testing_support::DifferenceBesidesPointer(article, page2), "") << "the page must turn";
 
   DosboxRun run;
-  run.files = {{BL8_SAMPLE_ISSUE, "BL8.EXE"}};
+  run.files = {{BL8_SAMPLE_ISSUE, "BL8.EXE"}, {BL8_DOS_STACK_PROBE, "STACK.COM"}};
   run.program = "BL8.EXE";
+  run.after = {"STACK.COM " + BssEnd() + " > STACK.TXT"};
   DosboxSession dosbox(run);
   ASSERT_EQ(dosbox.Problem(), "");
   const auto is = [](const blpack::RgbaImage& expected) {
@@ -297,6 +325,7 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
 
   dosbox.Tap("Escape");
   EXPECT_EQ(dosbox.WaitForExitStatus(30s), 0);
+  ExpectStackKeptClear(dosbox.DriveFile("STACK.TXT"));
 }
 
 }  // namespace
@@ -342,8 +371,9 @@ TEST_P(DosboxPicture, ItIsTheVirtualPcsAndClosesBackToTheMenu) {
 
   DosboxRun run;
   run.machine = GetParam().dosbox;
-  run.files = {{issue, "BL8.EXE"}};
+  run.files = {{issue, "BL8.EXE"}, {BL8_DOS_STACK_PROBE, "STACK.COM"}};
   run.program = "BL8.EXE";
+  run.after = {"STACK.COM " + BssEnd() + " > STACK.TXT"};
   DosboxSession dosbox(run);
   ASSERT_EQ(dosbox.Problem(), "");
   const testing_support::PixelMatch page_match =
@@ -371,6 +401,7 @@ TEST_P(DosboxPicture, ItIsTheVirtualPcsAndClosesBackToTheMenu) {
   EXPECT_TRUE(is(menu_again)(dosbox.CaptureUntil(is(menu_again), 30s))) << dosbox.Folder();
   dosbox.Tap("Escape");
   EXPECT_EQ(dosbox.WaitForExitStatus(30s), 0);
+  ExpectStackKeptClear(dosbox.DriveFile("STACK.TXT"));
 }
 
 using testing_support::PixelMatch;
