@@ -422,3 +422,54 @@ INSTANTIATE_TEST_SUITE_P(Pictures, DosboxPicture,
                          });
 
 }  // namespace
+
+namespace {
+
+// Too little memory in real DOS, left by HOG.COM: with room for the program's own variables and stack but
+// not for its arena, the reader's check ends it with the title and the NoMemory messages and -4 in the
+// mailbox, as bl8 does with --memory 64; with not even that room, the start-up says the same messages
+// without the title, before the program has run, and the mailbox stays as it was.
+struct Shortage {
+  const char* label;
+  const char* free_paragraphs;  // for HOG.COM
+  bool program_ran;
+};
+
+class DosboxMemory : public ::testing::TestWithParam<Shortage> {};
+
+TEST_P(DosboxMemory, TooLittleMemoryEndsWithTheNoMemoryMessages) {
+  SKIP_WITHOUT_DOSBOX();
+  const FatalMessage message = FatalMessageFor(ErrorClass::NoMemory);
+  const std::string messages = WithoutDollar(message.first) + WithoutDollar(message.second);
+
+  DosboxRun run;
+  run.files = {{BL8_SAMPLE_ISSUE, "BL8.EXE"}, {BL8_DOS_PROBE, "PROBE.COM"}, {BL8_DOS_HOG, "HOG.COM"}};
+  run.before = {"PROBE.COM > BEFORE.TXT", std::string("HOG.COM ") + GetParam().free_paragraphs};
+  run.program = "BL8.EXE > OUT.TXT";
+  run.after = {"PROBE.COM > AFTER.TXT"};
+  DosboxSession dosbox(run);
+  ASSERT_EQ(dosbox.Problem(), "");
+  EXPECT_EQ(dosbox.WaitForExitStatus(30s), 1);
+  const std::string before = dosbox.DriveFile("BEFORE.TXT");
+  const std::string after = dosbox.DriveFile("AFTER.TXT");
+  ASSERT_FALSE(before.empty());
+  EXPECT_EQ(VectorsAndMode(after), VectorsAndMode(before));
+  if (GetParam().program_ran) {
+    EXPECT_EQ(dosbox.DriveFile("OUT.TXT"), TitleBytes() + messages);
+    EXPECT_EQ(Mailbox(after), "424C21200400");
+    const auto vpc = testing_support::RunScript("dosbox-memory-vpc", "wait 10\n", {"--memory", "64"},
+                                                BL8_SAMPLE_ISSUE, false);
+    EXPECT_EQ(vpc.process.exit_code, 1);
+    EXPECT_EQ(vpc.process.out, ConsoleAsUtf8(dosbox.DriveFile("OUT.TXT")));
+  } else {
+    EXPECT_EQ(dosbox.DriveFile("OUT.TXT"), messages);
+    EXPECT_EQ(Mailbox(after), Mailbox(before));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosboxMemory,
+                         ::testing::Values(Shortage{"NoRoomForTheArena", "1000", true},
+                                           Shortage{"NoRoomForTheStack", "0800", false}),
+                         [](const auto& test_case) { return std::string(test_case.param.label); });
+
+}  // namespace
