@@ -210,7 +210,11 @@ constexpr uint32_t kParkedPointerLeft = 560;
 
 const char kRoundScript[] =
     "wait 150\n"
-    "mouse move 0 46\n"  // onto the first linked line: y 28 + 23
+    "shot menu\n"
+    "mouse move 600 0\n"
+    "wait 10\n"
+    "shot menu-parked\n"
+    "mouse move -600 46\n"  // onto the first linked line: y 28 + 23
     "wait 10\n"
     "shot menu-bar\n"
     "tap enter\n"
@@ -234,13 +238,16 @@ const char kRoundScript[] =
     "shot menu-again\n"
     "key down esc\nwait 5\nkey up esc\nwait 5\n";
 
-// Where DOSBox's pointer is (left edge, top), or nothing while it cannot be told from bl8's parked one.
+// Where DOSBox's pointer is (left edge, top), or nothing while it cannot be told from bl8's parked one:
+// the pointer-sized patch away from the parked pointer (a lit selection bar is a far wider patch).
 std::optional<std::pair<uint32_t, uint32_t>> DosboxPointer(const blpack::RgbaImage& shot,
                                                            const blpack::RgbaImage& parked) {
   const blpack::RgbaImage seen = testing_support::NativePixels(shot, parked.width, kGraphicsLines);
   for (const testing_support::Patch& p :
        testing_support::DifferingPatches(seen, parked, testing_support::PixelMatch::kColour)) {
-    if (p.left < kParkedPointerLeft) return std::make_pair(p.left, p.top);
+    if (p.left < kParkedPointerLeft && p.right - p.left < 24 && p.bottom - p.top < 16) {
+      return std::make_pair(p.left, p.top);
+    }
   }
   return std::nullopt;
 }
@@ -269,16 +276,34 @@ bool ScreenIs(const blpack::RgbaImage& shot, const blpack::RgbaImage& expected) 
 // enough to jump over a 10-pixel menu line or a 30-pixel target; fewer when a busy host slows DOSBox.
 constexpr std::chrono::milliseconds kNudge{60};
 
-// Taps Right until the pointer's left edge is in [from, to].
-bool SteerRightInto(DosboxSession& dosbox, const blpack::RgbaImage& parked, uint32_t from, uint32_t to) {
+// Nudges the pointer left or right until its left edge is in [from, to]. A busy host can make DOSBox run
+// a nudge's worth of frames in a burst, so an overshoot is nudged back.
+::testing::AssertionResult SteerAcrossInto(DosboxSession& dosbox, const blpack::RgbaImage& parked, uint32_t from,
+                                           uint32_t to) {
+  std::string seen;
   for (int tap = 0; tap < 60; ++tap) {
     const auto at = DosboxPointer(dosbox.Capture(), parked);
-    if (!at) return false;
-    if (at->first >= from && at->first <= to) return true;
-    if (at->first > to) return false;
-    dosbox.Hold("Right", kNudge);
+    if (at && at->first >= from && at->first <= to) return ::testing::AssertionSuccess();
+    seen += at ? " " + std::to_string(at->first) : " none";
+    dosbox.Hold(at && at->first > to ? "Left" : "Right", kNudge);
   }
-  return false;
+  return ::testing::AssertionFailure() << "the pointer did not come between " << from << " and " << to << ":"
+                                       << seen;
+}
+
+// Nudges the pointer up or down until the screen is `target` (the selection bar on a menu line), judging
+// the direction by where the pointer stands against bl8's screen with its pointer parked.
+::testing::AssertionResult SteerOntoLine(DosboxSession& dosbox, const blpack::RgbaImage& parked,
+                                         const blpack::RgbaImage& target, uint32_t line_top) {
+  std::string seen;
+  for (int tap = 0; tap < 60; ++tap) {
+    const blpack::RgbaImage shot = dosbox.Capture();
+    if (ScreenIs(shot, target)) return ::testing::AssertionSuccess();
+    const auto at = DosboxPointer(shot, parked);
+    seen += at ? " " + std::to_string(at->second) : " none";
+    dosbox.Hold(at && at->second > line_top ? "Up" : "Down", kNudge);
+  }
+  return ::testing::AssertionFailure() << "the bar did not reach the line at " << line_top << ":" << seen;
 }
 
 TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
@@ -286,6 +311,8 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
   const auto vpc = testing_support::RunScript("dosbox-round", kRoundScript, {}, BL8_SAMPLE_ISSUE, false);
   ASSERT_EQ(vpc.process.exit_code, 0);
   const auto shot = [&](const char* name) { return blpack::ReadPng(vpc.dir + "/" + name + ".png", 2048, 2048); };
+  const blpack::RgbaImage menu = shot("menu");
+  const blpack::RgbaImage menu_parked = shot("menu-parked");
   const blpack::RgbaImage menu_bar = shot("menu-bar");
   const blpack::RgbaImage article = shot("article");
   const blpack::RgbaImage page2 = shot("page2");
@@ -302,24 +329,20 @@ TEST(DosboxRound, ArticleTurnedPageAndBackInTheMenuAreTheVirtualPcs) {
     return [&expected](const blpack::RgbaImage& seen) { return ScreenIs(seen, expected); };
   };
 
-  // Down, a few pixels at a time, until the bar lies on the first linked line as in bl8.
-  bool on_line = false;
-  for (int tap = 0; tap < 60 && !on_line; ++tap) {
-    dosbox.Hold("Down", kNudge);
-    on_line = ScreenIs(dosbox.Capture(), menu_bar);
-  }
-  ASSERT_TRUE(on_line) << "the bar never reached the first line; captures in " << dosbox.Folder();
+  // Once the menu is there, up or down a few pixels at a time until the bar lies on the first linked line.
+  ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(menu), 40s), menu)) << dosbox.Folder();
+  ASSERT_TRUE(SteerOntoLine(dosbox, menu_parked, menu_bar, 46)) << dosbox.Folder();
 
   dosbox.Tap("Return");
   ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(article), 30s), article)) << dosbox.Folder();
 
   // Down to the icon bar (the pointer stops at the bottom), then right onto the next-page icon.
   ASSERT_TRUE(SteerDownToIconBar(dosbox, article)) << dosbox.Folder();
-  ASSERT_TRUE(SteerRightInto(dosbox, article, 78, 108)) << dosbox.Folder();
+  ASSERT_TRUE(SteerAcrossInto(dosbox, article, 78, 108)) << dosbox.Folder();
   dosbox.Tap("Return");
   ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(page2), 30s), page2)) << dosbox.Folder();
 
-  ASSERT_TRUE(SteerRightInto(dosbox, page2, 142, 172)) << dosbox.Folder();
+  ASSERT_TRUE(SteerAcrossInto(dosbox, page2, 142, 172)) << dosbox.Folder();
   dosbox.Tap("Return");
   ASSERT_TRUE(ScreenIs(dosbox.CaptureUntil(is(menu_again), 30s), menu_again)) << dosbox.Folder();
 
