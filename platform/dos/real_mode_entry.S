@@ -11,6 +11,10 @@
 # what DOS or the BIOS push on the caller's stack before they switch to their own.
         .set FOREIGN_STACK_MARGIN, 192
 
+# What the start-up writes into the stack's memory before the stack is used (tests/dos/stack_probe.S
+# looks for the first byte that is no longer this).
+        .set STACK_MARK, 0x5A
+
 # Offsets in platform::Registers.
         .set REG_AX, 0
         .set REG_BX, 2
@@ -50,9 +54,14 @@ _start:
         subw %di, %cx
         xorw %ax, %ax
         rep stosb
+        # The stack's memory gets a mark, so that how deep the stack went can be read after a run.
+        movw $__stack_top, %cx
+        subw %di, %cx
+        movb $STACK_MARK, %al
+        rep stosb
         xorl %ebp, %ebp
         sti
-        calll _Z12ProgramEntryv         # never returns
+        calll bl8_program_entry         # never returns
 .Lno_room:
         # Not even the program's own variables fit: the title, not yet printed, is the stack for the message.
         movl $TitleText + 290, %esp

@@ -16,6 +16,8 @@ void bl8_interrupt_stub_2();
 void bl8_interrupt_stub_3();
 // Called by a stub: runs the slot's handler on the registers saved on the interrupted stack.
 void bl8_dispatch_interrupt(uint32_t slot, uint32_t frame_segment, uint32_t frame_offset);
+// Called by the start-up with the variables cleared and the stack in place: runs the program.
+[[noreturn]] void bl8_program_entry();
 // Called by the start-up when DOS gave the program less memory than its own variables and stack need.
 [[noreturn]] void bl8_end_without_room();
 }

@@ -197,6 +197,9 @@ bool DosboxSession::FindWindow() {
     if (const size_t line = found.find('\n'); line != std::string::npos) found.resize(line);
     if (!found.empty()) {
       window_ = found;
+      // A screenshot asked for before DOSBox has drawn its first frame has no size, and libpng then
+      // ends DOSBox; its first frames come well within this.
+      std::this_thread::sleep_for(2s);
       return true;
     }
     std::this_thread::sleep_for(100ms);

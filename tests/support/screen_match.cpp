@@ -17,21 +17,30 @@ bool Lit(const blpack::RgbaImage& image, size_t i) {
 
 bool SamePixel(const blpack::RgbaImage& a, const blpack::RgbaImage& b, size_t i, PixelMatch match) {
   if (match == PixelMatch::kLit) return Lit(a, i) == Lit(b, i);
+  if (match == PixelMatch::kColour565) {
+    return (a.rgba[i * 4] >> 3) == (b.rgba[i * 4] >> 3) && (a.rgba[i * 4 + 1] >> 2) == (b.rgba[i * 4 + 1] >> 2) &&
+           (a.rgba[i * 4 + 2] >> 3) == (b.rgba[i * 4 + 2] >> 3);
+  }
   return a.rgba[i * 4] == b.rgba[i * 4] && a.rgba[i * 4 + 1] == b.rgba[i * 4 + 1] &&
          a.rgba[i * 4 + 2] == b.rgba[i * 4 + 2];
 }
 
 }  // namespace
 
-blpack::RgbaImage NativeLines(const blpack::RgbaImage& capture, uint32_t native_height) {
-  if (capture.height != native_height * 2) return capture;
+blpack::RgbaImage NativePixels(const blpack::RgbaImage& capture, uint32_t native_width, uint32_t native_height) {
+  const uint32_t x_step = capture.width == native_width * 2 ? 2 : 1;
+  const uint32_t y_step = capture.height == native_height * 2 ? 2 : 1;
+  if (x_step == 1 && y_step == 1) return capture;
   blpack::RgbaImage native;
-  native.width = capture.width;
-  native.height = native_height;
-  const size_t row = static_cast<size_t>(capture.width) * 4;
-  for (uint32_t y = 0; y < native_height; ++y) {
-    const auto from = capture.rgba.begin() + static_cast<std::ptrdiff_t>(2 * y * row);
-    native.rgba.insert(native.rgba.end(), from, from + static_cast<std::ptrdiff_t>(row));
+  native.width = capture.width / x_step;
+  native.height = capture.height / y_step;
+  native.rgba.reserve(static_cast<size_t>(native.width) * native.height * 4);
+  for (uint32_t y = 0; y < native.height; ++y) {
+    for (uint32_t x = 0; x < native.width; ++x) {
+      const size_t at = (static_cast<size_t>(y * y_step) * capture.width + x * x_step) * 4;
+      native.rgba.insert(native.rgba.end(), capture.rgba.begin() + static_cast<std::ptrdiff_t>(at),
+                         capture.rgba.begin() + static_cast<std::ptrdiff_t>(at + 4));
+    }
   }
   return native;
 }

@@ -9,13 +9,15 @@
 
 namespace testing_support {
 
-// DOSBox captures the 200-line modes double-scanned (400 lines); bl8 shoots the card's own lines. An
-// image twice as high as `native_height` gives every other line; any other image is returned as it is.
-blpack::RgbaImage NativeLines(const blpack::RgbaImage& capture, uint32_t native_height);
+// DOSBox captures the 200-line modes double-scanned (400 lines) and the 320-pixel modes with every pixel
+// twice; bl8 shoots the card's own pixels. A capture twice as high or twice as wide as the native size is
+// brought back to it; any other image is returned as it is.
+blpack::RgbaImage NativePixels(const blpack::RgbaImage& capture, uint32_t native_width, uint32_t native_height);
 
-// How two pixels are the same: in colour, or (for a monochrome monitor, whose phosphor colour is the
-// viewer's choice) in being lit or dark.
-enum class PixelMatch { kColour, kLit };
+// How two pixels are the same: in colour; in colour as a 16-bit (5-6-5) surface keeps it, which is how
+// DOSBox 0.74 renders the VGA's 6-bit colours here; or (for a monochrome monitor, whose phosphor colour is
+// the viewer's choice) in being lit or dark.
+enum class PixelMatch { kColour, kColour565, kLit };
 
 // A patch of differing pixels, inclusive bounds.
 struct Patch {
