@@ -19,7 +19,7 @@
 #include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
-#include "frontend/sdl/host_input.h"
+#include "frontend/host_input.h"
 #include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
 #include "input/pointer_motion.h"
