@@ -154,6 +154,7 @@ function ended() {
 
 // Test mode: the script's input instead of the person's, frames as fast as the browser allows.
 async function runScript(url) {
+  document.body.classList.add('scripted');
   const text = await (await fetchOk(url, 'The script')).text();
   const parsed = withString(text, (t) => withString(fileNameOf(url), (n) => Module._bl8_load_script(t, n)));
   if (!parsed) {

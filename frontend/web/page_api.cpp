@@ -131,7 +131,9 @@ EMSCRIPTEN_KEEPALIVE int bl8_load_issue(const uint8_t* bytes, int size, const ch
   if (!choice.error.empty()) {
     // The page shows the file by the name the person knows it by, not the memory file system's path.
     message = choice.error;
-    if (message.rfind(path, 0) == 0) message = IssueName(name) + message.substr(path.size());
+    for (size_t at = message.find(path); at != std::string::npos; at = message.find(path, at)) {
+      message.replace(at, path.size(), IssueName(name));
+    }
     std::filesystem::remove(path, ignored);
     return 0;
   }
