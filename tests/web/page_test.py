@@ -4,6 +4,7 @@
   page_test.py trace         the page's trace and report for a scripted round equal bl8's, line for line
   page_test.py screenshot    the page at the menu shows the menu at 4:3, as bl8's shot scaled
   page_test.py not-an-issue  a file that is no issue gets bl8's message in the page, not a blank page
+  page_test.py live          a person's pointer, click and key in the live page reach the PC as in bl8
 
 Exits 77 (skipped) only when the page was not built or Chromium is missing.
 """
@@ -20,6 +21,8 @@ import sys
 import tempfile
 import threading
 import zlib
+
+import devtools
 
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -237,10 +240,95 @@ def test_not_an_issue(web_dir):
         site.close()
 
 
+# The live page driven as a person would: the host pointer moved over a menu line and clicked (the first
+# click in the page), then over the next-page icon and the Enter key. Each screen it comes to equals
+# bl8's shot after the same input in a script, once the screen has settled.
+LIVE_SCRIPT = b"""wait 150
+mouse move 0 46
+wait 10
+mouse down
+wait 2
+mouse up
+wait 300
+shot article
+mouse move 80 268
+wait 10
+tap enter
+wait 300
+shot page2
+"""
+
+
+def canvas_pixels(browser):
+    return browser.evaluate("(() => { const c = document.getElementById('screen');"
+                            " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
+                            " let s = ''; for (let i = 0; i < d.length; i += 4) s += String.fromCharCode(d[i], d[i+1], d[i+2]);"
+                            " return [c.width, c.height, btoa(s)]; })()")
+
+
+def test_live(web_dir):
+    import base64
+    site = Site(web_dir, {"live.script": LIVE_SCRIPT})
+    browser = devtools.Browser(CHROMIUM, *WINDOW)
+    try:
+        native = bl8("--headless", "--script", site.path("live.script"), "--shots", site.path("shots"),
+                     site.path("BL8.EXE"))
+        if native.returncode != 3:
+            fail("bl8 --headless ended with %d: %s" % (native.returncode, native.stderr.decode()))
+        browser.page("Page.navigate", url=site.url(""))
+        browser.wait_for("document.body.dataset.state === 'running'")
+        box = browser.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                               " return [r.left, r.top, r.width, r.height]; })()")
+
+        def frame():
+            return browser.evaluate("Module._bl8_frame_number()")
+
+        def wait_frames(count):
+            start = frame()
+            browser.wait_for("Module._bl8_frame_number() >= %d" % (start + count))
+
+        def point(x, y):
+            # Where the host pointer goes for the program's pointer to stand at (x, y) of the 640x200
+            # screen, as a script's motion puts it: the sprite's tip, two rows above y.
+            return box[0] + (x + 0.5) * box[2] / 640, box[1] + (y - 2 + 0.5) * box[3] / 200
+
+        def mouse(kind, x, y, buttons=0):
+            px, py = point(x, y)
+            browser.page("Input.dispatchMouseEvent", type=kind, x=px, y=py, button="left",
+                         buttons=buttons, clickCount=1 if kind != "mouseMoved" else 0)
+
+        def same_as_shot(name):
+            width, height, rgb = canvas_pixels(browser)
+            rows = read_png(site.path("shots/%s.png" % name))
+            want = b"".join(bytes(c for pixel in row for c in pixel) for row in rows)
+            if (width, height) != (len(rows[0]), len(rows)) or base64.b64decode(rgb) != want:
+                fail("the live page's %s screen differs from bl8's shot" % name)
+
+        browser.wait_for("Module._bl8_frame_number() >= 150")
+        mouse("mouseMoved", 0, 51)
+        wait_frames(10)
+        mouse("mousePressed", 0, 51, 1)
+        wait_frames(2)
+        mouse("mouseReleased", 0, 51)
+        wait_frames(300)
+        same_as_shot("article")
+        mouse("mouseMoved", 80, 185)
+        wait_frames(10)
+        for kind in ("keyDown", "keyUp"):
+            browser.page("Input.dispatchKeyEvent", type=kind, code="Enter", key="Enter",
+                         windowsVirtualKeyCode=13, nativeVirtualKeyCode=13)
+        wait_frames(300)
+        same_as_shot("page2")
+        print("pointer, first click and Enter in the live page gave bl8's screens")
+    finally:
+        browser.close()
+        site.close()
+
+
 def main():
     global CHROMIUM, BL8
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["trace", "screenshot", "not-an-issue"])
+    parser.add_argument("check", choices=["trace", "screenshot", "not-an-issue", "live"])
     parser.add_argument("--web", required=True, help="the folder make web writes")
     parser.add_argument("--bl8", required=True)
     args = parser.parse_args()
@@ -252,7 +340,8 @@ def main():
     if not CHROMIUM:
         print("SKIPPED: no chromium to load the page in (apt-get install chromium)")
         return SKIP
-    {"trace": test_trace, "screenshot": test_screenshot, "not-an-issue": test_not_an_issue}[args.check](args.web)
+    {"trace": test_trace, "screenshot": test_screenshot, "not-an-issue": test_not_an_issue,
+     "live": test_live}[args.check](args.web)
     return 0
 
 
