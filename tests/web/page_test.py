@@ -4,7 +4,7 @@
   page_test.py trace         the page's trace and report for a scripted round equal bl8's, line for line
   page_test.py screenshot    the page at the menu shows the menu at 4:3, as bl8's shot scaled
   page_test.py not-an-issue  a file that is no issue gets bl8's message in the page, not a blank page
-  page_test.py live          a person's pointer, click and key in the live page reach the PC as in bl8
+  page_test.py live          a person's pointer, click, key and touch in the live page reach the PC as in bl8
 
 Exits 77 (skipped) only when the page was not built or Chromium is missing.
 """
@@ -241,8 +241,8 @@ def test_not_an_issue(web_dir):
 
 
 # The live page driven as a person would: the host pointer moved over a menu line and clicked (the first
-# click in the page), then over the next-page icon and the Enter key. Each screen it comes to equals
-# bl8's shot after the same input in a script, once the screen has settled.
+# click in the page), then over the next-page icon and the Enter key, then a finger on the contents icon.
+# Each screen it comes to equals bl8's shot after the same input in a script, once the screen has settled.
 LIVE_SCRIPT = b"""wait 150
 mouse move 0 46
 wait 10
@@ -256,6 +256,13 @@ wait 10
 tap enter
 wait 300
 shot page2
+mouse move 64 0
+wait 10
+mouse down
+wait 2
+mouse up
+wait 300
+shot contents
 """
 
 
@@ -319,7 +326,15 @@ def test_live(web_dir):
                          windowsVirtualKeyCode=13, nativeVirtualKeyCode=13)
         wait_frames(300)
         same_as_shot("page2")
-        print("pointer, first click and Enter in the live page gave bl8's screens")
+        # A phone: the finger moves the pointer and presses where it touches.
+        browser.page("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        x, y = point(144, 185)
+        browser.page("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+        wait_frames(2)
+        browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        wait_frames(300)
+        same_as_shot("contents")
+        print("pointer, first click, Enter and a touch in the live page gave bl8's screens")
     finally:
         browser.close()
         site.close()
