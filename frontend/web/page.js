@@ -123,6 +123,7 @@ function startLive() {
   live = true;
   wallStart = null;
   document.body.dataset.state = 'running';
+  document.body.dataset.startedAt = Math.round(performance.now());
   frameRequest = requestAnimationFrame(tick);
   screen.focus();
 }

@@ -22,7 +22,8 @@ import tempfile
 import threading
 import zlib
 
-import devtools
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "web"))
+import devtools  # noqa: E402
 
 SKIP = 77
 HERE = os.path.dirname(os.path.abspath(__file__))
