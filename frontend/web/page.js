@@ -230,6 +230,8 @@ for (const type of ['pointerup', 'pointercancel']) {
   });
 }
 screen.addEventListener('contextmenu', (event) => event.preventDefault());
+// A message is put away with a click; a program that still runs goes on under it meanwhile.
+messageBox.addEventListener('click', hideMessage);
 
 // Keys by their physical position, as a PC keyboard sends them; the browser keeps those the PC lacks.
 function onKey(event, down) {

@@ -5,6 +5,8 @@
   page_test.py screenshot    the page at the menu shows the menu at 4:3, as bl8's shot scaled
   page_test.py not-an-issue  a file that is no issue gets bl8's message in the page, not a blank page
   page_test.py live          a person's pointer, click, key and touch in the live page reach the PC as in bl8
+  page_test.py open-file     the file picker and a file dropped on the page: bl8's message for a non-issue,
+                             a fresh start for an issue
 
 Exits 77 (skipped) only when the page was not built or Chromium is missing.
 """
@@ -341,10 +343,42 @@ def test_live(web_dir):
         site.close()
 
 
+def test_open_file(web_dir):
+    not_an_issue = b"Notes for the next issue.\r\n"
+    site = Site(web_dir, {"NOTES.TXT": not_an_issue})
+    shutil.copy(site.path("BL8.EXE"), site.path("OTHER.EXE"))
+    browser = devtools.Browser(CHROMIUM, *WINDOW)
+    try:
+        expected = bl8("NOTES.TXT", cwd=site.root).stderr.decode().strip()[len("bl8: "):]
+        browser.page("DOM.enable")
+        browser.page("Page.navigate", url=site.url(""))
+        browser.wait_for("document.body.dataset.state === 'running' && Module._bl8_frame_number() > 20")
+        picker = browser.page("DOM.querySelector", nodeId=browser.page("DOM.getDocument")["root"]["nodeId"],
+                              selector="#picker")["nodeId"]
+        browser.page("DOM.setFileInputFiles", nodeId=picker, files=[site.path("NOTES.TXT")])
+        message = browser.wait_for("!document.getElementById('message').hidden && "
+                                   "document.getElementById('message').textContent")
+        if message != expected:
+            fail("the picker's non-issue: the page says %r, bl8 says %r" % (message, expected))
+        before = browser.evaluate("Module._bl8_frame_number()")
+        # A file dropped on the page starts the PC again with it.
+        x, y = WINDOW[0] / 2, WINDOW[1] / 2
+        data = {"items": [], "files": [site.path("OTHER.EXE")], "dragOperationsMask": 1}
+        browser.page("Input.setInterceptDrags", enabled=False)
+        for kind in ("dragEnter", "dragOver", "drop"):
+            browser.page("Input.dispatchDragEvent", type=kind, x=x, y=y, data=data)
+        browser.wait_for("document.getElementById('message').hidden && Module._bl8_frame_number() < %d" % before)
+        browser.wait_for("Module._bl8_frame_number() >= 5")
+        print("the picker's non-issue got bl8's message; a dropped issue started the PC afresh")
+    finally:
+        browser.close()
+        site.close()
+
+
 def main():
     global CHROMIUM, BL8
     parser = argparse.ArgumentParser()
-    parser.add_argument("check", choices=["trace", "screenshot", "not-an-issue", "live"])
+    parser.add_argument("check", choices=["trace", "screenshot", "not-an-issue", "live", "open-file"])
     parser.add_argument("--web", required=True, help="the folder make web writes")
     parser.add_argument("--bl8", required=True)
     args = parser.parse_args()
@@ -357,7 +391,7 @@ def main():
         print("SKIPPED: no chromium to load the page in (apt-get install chromium)")
         return SKIP
     {"trace": test_trace, "screenshot": test_screenshot, "not-an-issue": test_not_an_issue,
-     "live": test_live}[args.check](args.web)
+     "live": test_live, "open-file": test_open_file}[args.check](args.web)
     return 0
 
 
