@@ -78,7 +78,7 @@ def chromium(site, query, *extra):
     profile = tempfile.mkdtemp(prefix="bl8-chromium-")
     try:
         # Virtual time lets the page run to its end as fast as it can; the budget is only an upper bound.
-        command = [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+        command = [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
                    "--user-data-dir=" + profile, "--virtual-time-budget=600000", *extra, site.url(query)]
         done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=240,
                               cwd=site.root)

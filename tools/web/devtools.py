@@ -13,7 +13,7 @@ class Browser:
         self.profile = tempfile.mkdtemp(prefix="bl8-chromium-")
         to_browser_read, self.to_browser = os.pipe()
         self.from_browser, from_browser_write = os.pipe()
-        command = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+        command = [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage", "--no-first-run",
                    "--user-data-dir=" + self.profile, "--remote-debugging-pipe", "--hide-scrollbars",
                    "--window-size=%d,%d" % (width, height), "about:blank"]
 
