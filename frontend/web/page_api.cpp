@@ -194,7 +194,6 @@ EMSCRIPTEN_KEEPALIVE int bl8_running() { return session && session->running ? 1 
 
 EMSCRIPTEN_KEEPALIVE int bl8_exit_status() { return session ? session->status : 0; }
 EMSCRIPTEN_KEEPALIVE double bl8_virtual_ms() { return session ? static_cast<double>(session->pc->Now()) / 1e6 : 0; }
-EMSCRIPTEN_KEEPALIVE double bl8_refresh_hz() { return session ? session->pc->Card().RefreshHz() : 0; }
 EMSCRIPTEN_KEEPALIVE double bl8_frame_number() { return session ? static_cast<double>(session->pc->FrameNumber()) : 0; }
 
 // The BIOS video mode byte, as the trace gives it.
