@@ -248,7 +248,7 @@ document.getElementById('fullscreen').addEventListener('click', () => {
   if (document.fullscreenElement) {
     document.exitFullscreen();
   } else {
-    document.documentElement.requestFullscreen().catch(() => {});
+    document.getElementById('stage').requestFullscreen().catch(() => {});
   }
   screen.focus();
 });
