@@ -20,6 +20,8 @@ std::string Advice(blpack::IssueFault::Kind kind, const std::string& path) {
       return "an issue file is made with blpack build; blpack list " + path + " shows what it holds";
     case Kind::kMissingEntries:
       return "add what is missing to the issue's folder and build it again with blpack build";
+    case Kind::kBadMenu:
+      return "mend the menu (its syntax: docs/menu.md) and build the issue again with blpack build";
   }
   return "";
 }
@@ -37,7 +39,15 @@ IssueChoice ChooseIssue(const std::string& given, const std::string& running_fil
     return fault ? IssueChoice{"", Fault(given, *fault)} : IssueChoice{given, ""};
   }
   if (!check) return IssueChoice{running_file, ""};
-  if (!running_file.empty() && !blpack::CheckIssue(running_file)) return IssueChoice{running_file, ""};
+  if (!running_file.empty()) {
+    const std::optional<blpack::IssueFault> fault = blpack::CheckIssue(running_file);
+    if (!fault) return IssueChoice{running_file, ""};
+    // This program carries an issue, but one the reader cannot start from: that is the fault to name.
+    using Kind = blpack::IssueFault::Kind;
+    if (fault->kind == Kind::kMissingEntries || fault->kind == Kind::kBadMenu) {
+      return IssueChoice{"", Fault(running_file, *fault)};
+    }
+  }
   std::error_code ec;
   if (std::filesystem::exists(kDefaultIssueName, ec)) return ChooseIssue(kDefaultIssueName, running_file, true);
   return IssueChoice{"", std::string("no issue file given, and neither this program carries one nor is there a ") +

@@ -35,7 +35,6 @@ std::string UsageText() {
          "                         the current folder\n"
          "the PC:\n"
          "  --adapter vga|ega|cga|hercules|mda   display adapter (default vga)\n"
-         "  --monitor white|green|amber          the monochrome monitor of Hercules and MDA (default white)\n"
          "  --no-mouse             no mouse driver\n"
          "  --machine fast|at|xt   speed of the PC (default fast)\n"
          "  --memory KB            conventional memory, 1 to 640 (default 640)\n"
@@ -43,6 +42,7 @@ std::string UsageText() {
          "  --scale N              window size in multiples of 640x480, at most what the desktop holds\n"
          "  --fullscreen           start full screen\n"
          "  --integer-scale        show the picture only in whole multiples of 640x480 (black borders)\n"
+         "  --monitor white|green|amber   the monitor Hercules and MDA show on (default white)\n"
          "  --capture              a click captures the mouse for the PC (relative motion, pointer hidden)\n"
          "                         instead of the PC's pointer following the host's\n"
          "  keys: F11 or Alt+Enter full screen, F12 screenshot, Ctrl+F10 captures or releases the mouse;\n"
@@ -60,7 +60,9 @@ std::string UsageText() {
          "                         program ends with an error)\n"
          "  --help, --version\n"
          "testing:\n"
-         "  --fail-disk-read N     the N-th DOS file read fails with a critical error\n"
+         "  --fail-disk N[:open|seek|read|any][:critical|error]\n"
+         "                         the N-th DOS file call of that kind (default any) fails, through DOS's\n"
+         "                         critical-error handler (default) or as a plain DOS error\n"
          "  --start-ticks N        BIOS clock ticks since midnight at power-on\n"
          "  --no-check             hand the issue file to the PC without checking it first\n"
          "exit status: the program's own 0, 1 (fatal error) or 7 (monochrome adapter refused); 1 when the\n"
@@ -130,10 +132,11 @@ std::variant<Options, UsageError> ParseOptions(int argc, const char* const* argv
       o.integer_scale = true;
     } else if (arg == "--capture") {
       o.capture = true;
-    } else if (arg == "--fail-disk-read") {
+    } else if (arg == "--fail-disk") {
       if (!value(v)) return missing();
-      if (!ParseNumber(v, 1, UINT32_MAX, n)) return UsageError{"--fail-disk-read takes a read number from 1"};
-      o.fail_disk_read = static_cast<uint32_t>(n);
+      if (!machine::ParseDiskFault(v, o.fail_disk)) {
+        return UsageError{"--fail-disk takes N[:open|seek|read|any][:critical|error] with N from 1"};
+      }
     } else if (arg == "--start-ticks") {
       if (!value(v)) return missing();
       if (!ParseNumber(v, 0, 0x1800AF, n)) return UsageError{"--start-ticks takes a tick count from 0 to 1573039"};

@@ -5,6 +5,8 @@
 #include <string>
 #include <variant>
 
+#include "machine/disk_fault.h"
+
 namespace frontend {
 
 struct Options {
@@ -22,10 +24,11 @@ struct Options {
   int scale = 0;  // 0: fit the screen
   bool fullscreen = false;
   bool integer_scale = false;  // whole multiples of the picture only
+  // The first click captures the mouse instead of the pointer following the host's.
   bool capture = false;
-  std::string monitor = "white";  // of a monochrome card: white, green or amber        // the first click captures the mouse instead of the pointer following the host's
-  // For tests: the n-th DOS read fails critically; the BIOS clock's tick count at power-on.
-  uint32_t fail_disk_read = 0;
+  std::string monitor = "white";  // of a monochrome card: white, green or amber
+  // For tests: which DOS file call fails and how; the BIOS clock's tick count at power-on.
+  machine::DiskFault fail_disk;
   uint32_t start_ticks = 0;
   // For tests: the issue file goes to the PC unchecked, so the reader's own handling of a bad one shows.
   bool check_issue = true;

@@ -45,7 +45,7 @@ std::string ReplayHint(const Options& options, const std::string& program_path) 
   if (!options.mouse) line += " --no-mouse";
   if (options.memory_kb != 640) line += " --memory " + std::to_string(options.memory_kb);
   if (options.start_ticks) line += " --start-ticks " + std::to_string(options.start_ticks);
-  if (options.fail_disk_read) line += " --fail-disk-read " + std::to_string(options.fail_disk_read);
+  if (options.fail_disk.Armed()) line += " --fail-disk " + machine::DiskFaultText(options.fail_disk);
   return "recorded by bl8; replay with\n" + line + " --script " + options.record + " " + program_path;
 }
 
@@ -134,7 +134,7 @@ int RunSession(const Options& options) {
     return kNoIssueStatus;
   }
   config.program_path = issue.path;
-  config.fail_disk_read = options.fail_disk_read;
+  config.fail_disk = options.fail_disk;
   config.start_ticks = options.start_ticks;
   config.mouse = options.mouse;
 

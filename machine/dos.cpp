@@ -1,6 +1,8 @@
 #include "machine/dos.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 #include "machine/cp437.h"
 #include "machine/machine.h"
@@ -10,8 +12,11 @@ namespace machine {
 namespace {
 constexpr size_t kMaxPath = 4096;
 constexpr uint16_t kMaxReadChunk = 0xFFFF;
-// INT 24h: AH bit 3 says "fail" is an allowed answer; AL answer 3 is fail.
-constexpr uint8_t kCriticalReadFailAllowed = 0x08;
+// INT 24h: AH bits 1-2 name the disk area (2 directory, 3 data), bit 3 says "fail" is an allowed answer,
+// bit 0 clear is a read; AL answer 3 is fail; DI holds the error, 2 for drive not ready.
+constexpr uint8_t kCriticalFailAllowed = 0x08;
+constexpr uint8_t kCriticalDirectoryArea = 0x04;
+constexpr uint8_t kCriticalDataArea = 0x06;
 constexpr uint8_t kAnswerFail = 3;
 constexpr uint16_t kDriveNotReady = 0x0002;
 }  // namespace
@@ -103,11 +108,10 @@ void Dos::Open(Registers& r) {
     Fail(r, kAccessDenied);
     return;
   }
+  if (InjectedFailure(DiskCall::Open, r)) return;
   std::FILE* f = nullptr;
-  {
-    const std::string path = ReadPath(r.ds, r.dx);
-    if (!path.empty()) f = std::fopen(path.c_str(), "rb");
-  }
+  const std::string path = ReadPath(r.ds, r.dx);
+  if (!path.empty()) f = std::fopen(path.c_str(), "rb");
   if (!f) {
     Fail(r, kFileNotFound);
     return;
@@ -115,6 +119,7 @@ void Dos::Open(Registers& r) {
   for (size_t i = 0; i < files_.size(); ++i) {
     if (!files_[i]) {
       files_[i] = f;
+      paths_[i] = path;
       r.ax = static_cast<uint16_t>(kFirstHandle + i);
       return;
     }
@@ -125,7 +130,37 @@ void Dos::Open(Registers& r) {
     return;
   }
   files_.push_back(f);
+  paths_.push_back(path);
   r.ax = static_cast<uint16_t>(kFirstHandle + files_.size() - 1);
+}
+
+Dos::State Dos::SaveState() const {
+  State state;
+  state.paths = paths_;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    state.positions.push_back(files_[i] ? std::ftell(files_[i]) : -1);
+    if (!files_[i]) state.paths[i].clear();
+  }
+  std::copy(std::begin(disk_calls_), std::end(disk_calls_), state.disk_calls);
+  return state;
+}
+
+void Dos::RestoreState(const State& state) {
+  for (size_t i = 0; i < files_.size(); ++i) {
+    const bool keep = i < state.paths.size() && files_[i] && paths_[i] == state.paths[i];
+    if (files_[i] && !keep) {
+      std::fclose(files_[i]);
+      files_[i] = nullptr;
+    }
+  }
+  files_.resize(state.paths.size(), nullptr);
+  paths_ = state.paths;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (state.paths[i].empty()) continue;
+    if (!files_[i]) files_[i] = std::fopen(state.paths[i].c_str(), "rb");
+    if (files_[i]) std::fseek(files_[i], state.positions[i], SEEK_SET);
+  }
+  std::copy(std::begin(state.disk_calls), std::end(state.disk_calls), disk_calls_);
 }
 
 void Dos::Close(Registers& r) {
@@ -136,6 +171,7 @@ void Dos::Close(Registers& r) {
   }
   std::fclose(files_[static_cast<size_t>(index)]);
   files_[static_cast<size_t>(index)] = nullptr;
+  paths_[static_cast<size_t>(index)].clear();
 }
 
 void Dos::Seek(Registers& r) {
@@ -144,6 +180,7 @@ void Dos::Seek(Registers& r) {
     Fail(r, kInvalidHandle);
     return;
   }
+  if (InjectedFailure(DiskCall::Seek, r)) return;
   std::FILE* f = files_[static_cast<size_t>(index)];
   const int32_t distance = static_cast<int32_t>((static_cast<uint32_t>(r.cx) << 16) | r.dx);
   int whence = SEEK_SET;
@@ -168,12 +205,30 @@ void Dos::Seek(Registers& r) {
   r.ax = static_cast<uint16_t>(position);
 }
 
-bool Dos::CriticalError() {
+bool Dos::CriticalError(DiskCall kind) {
   Registers c{};
-  c.ax = static_cast<uint16_t>(kCriticalReadFailAllowed << 8);  // AL=0 drive A: is not used; disk read
+  const uint8_t area = kind == DiskCall::Open ? kCriticalDirectoryArea : kCriticalDataArea;
+  c.ax = static_cast<uint16_t>((kCriticalFailAllowed | area) << 8);  // AL=0: drive A:
   c.di = kDriveNotReady;
   machine_.Interrupt(0x24, c);
   return c.al() == kAnswerFail;
+}
+
+bool Dos::InjectedFailure(DiskCall kind, Registers& r) {
+  ++disk_calls_[static_cast<int>(DiskCall::Any)];
+  ++disk_calls_[static_cast<int>(kind)];
+  if (call_observer_) call_observer_(kind, disk_calls_[static_cast<int>(DiskCall::Any)]);
+  const DiskFault& fault = machine_.config().fail_disk;
+  if (!fault.Armed() || disk_calls_[static_cast<int>(fault.kind)] != fault.call) return false;
+  if (fault.kind != DiskCall::Any && fault.kind != kind) return false;
+  if (fault.failure == DiskFailure::Error) {
+    Fail(r, kAccessDenied);
+    return true;
+  }
+  // Retry and ignore are not offered by this disk: every answer but "fail" also fails the call.
+  CriticalError(kind);
+  Fail(r, kFailOnInt24);
+  return true;
 }
 
 void Dos::Read(Registers& r) {
@@ -182,13 +237,7 @@ void Dos::Read(Registers& r) {
     Fail(r, kInvalidHandle);
     return;
   }
-  ++read_count_;
-  if (machine_.config().fail_disk_read != 0 && read_count_ == machine_.config().fail_disk_read) {
-    // Retry and ignore are not offered by this disk: every answer but "fail" also fails the call.
-    CriticalError();
-    Fail(r, kFailOnInt24);
-    return;
-  }
+  if (InjectedFailure(DiskCall::Read, r)) return;
   std::FILE* f = files_[static_cast<size_t>(index)];
   uint16_t done = 0;
   const uint16_t want = r.cx;

@@ -32,6 +32,10 @@ Machine::Machine(const MachineConfig& config) : config_(config), ram_(0x100000, 
   AddPortDevice(keyboard_.get());
   if (config_.mouse) mouse_ = std::make_unique<MouseDriver>();
   next_tick_ns_ = kNanosecondsPerTick;
+  // A card's rates are its own for good: worked out once, not asked on every access.
+  frame_period_ns_ = static_cast<uint64_t>(1e9 / card_->RefreshHz());
+  active_ns_ = frame_period_ns_ -
+               static_cast<uint64_t>(static_cast<double>(frame_period_ns_) * card_->RetraceShare());
   InitMemory();
   InstallBios();
   card_->PowerOn();
@@ -114,7 +118,6 @@ void Machine::Write8(uint32_t linear, uint8_t value) {
 uint32_t Machine::TakeQuietVideoAccesses(uint32_t wanted) {
   const uint64_t cost = config_.profile.video_access_ns;
   // Advance's own shortcut holds only while the card's rates are those it worked the retrace out with.
-  if (card_->RefreshHz() != known_refresh_ || card_->RetraceShare() != known_share_) return 0;
   const uint64_t event = std::min(next_tick_ns_, known_retrace_ns_);
   if (now_ns_ >= event) return 0;
   uint64_t quiet = wanted;
@@ -331,13 +334,9 @@ void Machine::DeliverPendingInterrupts() {
   delivering_ = false;
 }
 
-uint64_t Machine::FramePeriodNs() const { return static_cast<uint64_t>(1e9 / card_->RefreshHz()); }
+uint64_t Machine::FramePeriodNs() const { return frame_period_ns_; }
 
-uint64_t Machine::RetraceStartOf(uint64_t frame) const {
-  const uint64_t period = FramePeriodNs();
-  const uint64_t active = period - static_cast<uint64_t>(static_cast<double>(period) * card_->RetraceShare());
-  return frame * period + active;
-}
+uint64_t Machine::RetraceStartOf(uint64_t frame) const { return frame * frame_period_ns_ + active_ns_; }
 
 uint64_t Machine::NextRetraceStart() const {
   const uint64_t period = FramePeriodNs();
@@ -365,8 +364,7 @@ void Machine::Advance(uint64_t nanoseconds) {
   const uint64_t target = now_ns_ + nanoseconds;
   // Most accesses pass no timer tick and no retrace: the next retrace is the one worked out last time as
   // long as the card's rates are the same.
-  if (target < next_tick_ns_ && target < known_retrace_ns_ && card_->RefreshHz() == known_refresh_ &&
-      card_->RetraceShare() == known_share_) {
+  if (target < next_tick_ns_ && target < known_retrace_ns_) {
     now_ns_ = target;
     return;
   }
@@ -389,8 +387,6 @@ void Machine::Advance(uint64_t nanoseconds) {
     if (now_ns_ >= target) break;
   }
   known_retrace_ns_ = NextRetraceStart();
-  known_refresh_ = card_->RefreshHz();
-  known_share_ = card_->RetraceShare();
 }
 
 int Machine::Run(const std::function<void()>& entry) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/disk_fault.h"
 #include "machine/dos.h"
 #include "machine/profile.h"
 #include "machine/registers.h"
@@ -18,6 +19,7 @@
 namespace machine {
 
 class KeyboardController;
+class MachineSnapshot;
 class MouseDriver;
 
 // Something on the I/O bus besides the display card.
@@ -35,8 +37,8 @@ struct MachineConfig {
   MachineProfile profile = kFastProfile;
   // The program's path as DOS puts it behind the environment; empty gives an environment without one.
   std::string program_path;
-  // Makes the n-th DOS file read (1-based) fail with a critical error; 0 for never.
-  uint32_t fail_disk_read = 0;
+  // Which DOS file call fails, and how; by default none.
+  DiskFault fail_disk;
   // BIOS tick count at power-on (ticks since midnight).
   uint32_t start_ticks = 0;
   // Without a mouse driver, INT 33h points at an IRET and the reset answers "no mouse".
@@ -65,6 +67,13 @@ class Machine {
   Machine& operator=(const Machine&) = delete;
 
   const MachineConfig& config() const { return config_; }
+  // Arms the disk to fail on cue from now on (a machine put back to a snapshot can fail differently).
+  void SetDiskFault(const DiskFault& fault) { config_.fail_disk = fault; }
+
+  // Everything the machine holds, to be put back later (machine/machine_snapshot.cpp). Not while the
+  // program runs. A restore replaces the card and the keyboard controller: references to them lapse.
+  std::unique_ptr<MachineSnapshot> TakeSnapshot() const;
+  void RestoreSnapshot(const MachineSnapshot& snapshot);
 
   // Memory. The video window A0000-BFFFF belongs to the display card and costs video-access time.
   uint8_t Read8(uint32_t linear);
@@ -178,9 +187,9 @@ class Machine {
   bool delivering_ = false;
 
   uint64_t now_ns_ = 0;
-  uint64_t known_retrace_ns_ = 0;
-  double known_refresh_ = 0;
-  double known_share_ = 0;
+  uint64_t known_retrace_ns_ = 0;  // 0: not worked out yet
+  uint64_t frame_period_ns_ = 0;
+  uint64_t active_ns_ = 0;  // of each frame, before the retrace begins
   uint64_t frame_ = 0;
   uint64_t next_tick_ns_ = kNanosecondsPerTick;
   FrameHook frame_hook_;

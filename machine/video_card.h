@@ -70,7 +70,6 @@ class VideoCard {
  public:
   explicit VideoCard(Machine& machine) : machine_(machine) {}
   virtual ~VideoCard() = default;
-  VideoCard(const VideoCard&) = delete;
   VideoCard& operator=(const VideoCard&) = delete;
 
   virtual std::string_view Name() const = 0;
@@ -95,6 +94,7 @@ class VideoCard {
   // INT 10h. The base implements the services every card has; cards add their modes and registers.
   virtual void VideoBios(Registers& registers);
 
+  // Fixed for a card: the machine works its frame timing out once, when it is built.
   virtual double RefreshHz() const = 0;
   // The share of a frame spent in vertical retrace.
   virtual double RetraceShare() const { return 0.05; }
@@ -150,6 +150,9 @@ class VideoCard {
   // visible half of its blink and on the screen.
   void ShowCrtcCursor(const Crtc6845& crtc, uint16_t start, TextScreen& s) const;
   bool CharacterBlinkOn() const;
+
+  // A copy of the whole card on the same machine, for a snapshot (CopyVideoCard).
+  VideoCard(const VideoCard&) = default;
 
   Machine& machine_;
 

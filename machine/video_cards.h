@@ -13,5 +13,7 @@ inline constexpr std::string_view kCardNames[] = {"vga", "ega", "cga", "hercules
 
 // nullptr for an unknown name.
 std::unique_ptr<VideoCard> MakeVideoCard(Machine& machine, std::string_view name);
+// The same card in the same state: memory, registers and all.
+std::unique_ptr<VideoCard> CopyVideoCard(const VideoCard& card);
 
 }  // namespace machine

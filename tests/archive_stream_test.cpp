@@ -157,7 +157,7 @@ TEST_F(StreamTest, BlockReadKeepsWhatItReadBeforeAFailure) {
 TEST(StreamFailure, ACriticalReadFailureIsFive) {
   machine::MachineConfig config;
   config.program_path = testing_support::WriteTempFile("critical.exe", BuildArchiveImage({{"A", "abc"}}));
-  config.fail_disk_read = 3;  // trailer, directory, then the entry
+  config.fail_disk = {3, machine::DiskCall::Read};  // trailer, directory, then the entry
   VirtualPc vpc(config);
   Status status = Status::Ok();
   vpc.Run([&] {

@@ -44,7 +44,7 @@ TEST(Bl8Cli, TooLittleMemoryIsNoMemory) {
 
 TEST(Bl8Cli, ACriticalReadFailureWhileLoadingEndsAsAnArchiveFault) {
   const std::string report = testing_support::FreshDirectory("cli-critical") + "/r.json";
-  const auto r = RunProcess({BL8_BINARY, "--headless", "--fail-disk-read", "1", "--report", report, BL8_SAMPLE_ISSUE});
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--fail-disk", "1", "--report", report, BL8_SAMPLE_ISSUE});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, TitleConsole() + kArchiveFaultLines);
   EXPECT_EQ(JsonField(ReadFile(report), "mailbox"), "\"424c21201c00\"");
@@ -59,6 +59,7 @@ TEST(Bl8Cli, UsageErrorsAreOneLineAndStatusTwo) {
       // Files that cannot be written are found before the run, not after it.
       {"--report", "/no/such/folder/r.json"}, {"--trace", "/no/such/folder/t.txt"},
       {"--record", "/no/such/folder/s.txt"}, {"--shots", "/proc/no-shots-here"},
+      {"--fail-disk", "0"}, {"--fail-disk", "3:write"}, {"--fail-disk", "3:error:read"}, {"--fail-disk", "3:"},
   };
   for (const auto& args : cases) {
     std::vector<std::string> argv = {BL8_BINARY, "--headless"};

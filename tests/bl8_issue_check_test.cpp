@@ -32,6 +32,12 @@ std::vector<ImageEntry> Without(const std::string& name) {
   return entries;
 }
 
+std::vector<ImageEntry> WithMenu(const std::string& menu) {
+  std::vector<ImageEntry> entries = Without("BL-MENU.TXT");
+  entries.push_back({"BL-MENU.TXT", menu});
+  return entries;
+}
+
 testing_support::ProcessResult RunWithoutDisplay(const std::string& folder, std::vector<std::string> args) {
   std::vector<std::string> argv = {"/usr/bin/env", "-C", folder, "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
                                    "SDL_VIDEODRIVER=x11", BL8_BINARY};
@@ -74,6 +80,8 @@ TEST(Bl8IssueCheck, BadIssueFilesAreNamedWithTheirFaultBeforeThePcStarts) {
       {"no font", "nofont.exe", "", BuildArchiveImage(Without("BL-FONT.LBM")), "its archive has no BL-FONT.LBM,"},
       {"no icon sheet", "noicon.exe", "", BuildArchiveImage(Without("BL-ICON.LBM")), "has no BL-ICON.LBM,"},
       {"no menu", "nomenu.exe", "", BuildArchiveImage(Without("BL-MENU.TXT")), "has no BL-MENU.TXT,"},
+      {"a menu that never begins", "nobody.exe", "", BuildArchiveImage(WithMenu("Title\nno at sign\n")),
+       "nobody.exe: its BL-MENU.TXT cannot start the reader: no line after the title holds an at sign"},
   };
   std::filesystem::create_directories(dir + "/folder");
   for (const Case& c : cases) {
@@ -97,6 +105,20 @@ TEST(Bl8IssueCheck, WithoutAnArgumentBl8OpensBl8ExeInTheCurrentFolder) {
   const std::string script = testing_support::WriteTempFile("issue-check-quit.txt", "wait 120\nkey down esc\nwait 5\n");
   const auto r = RunProcess({"/usr/bin/env", "-C", dir, BL8_BINARY, "--headless", "--script", script});
   EXPECT_EQ(r.exit_code, 0) << r.err;
+}
+
+TEST(Bl8IssueCheck, AnIssueWithBl8InFrontNamesItsOwnFault) {
+  // bl8 in front of an issue without a font, started with no argument: the fault is its own issue's, not
+  // a missing BL8.EXE.
+  const std::string dir = FreshDirectory("issue-check-own");
+  for (const ImageEntry& e : Without("BL-FONT.LBM")) WriteBytes(dir + "/in/" + e.name, e.bytes);
+  ASSERT_EQ(testing_support::RunBlpack({"build", dir + "/in", "-o", dir + "/OWN.EXE", "--front", BL8_BINARY,
+                                        "--incomplete"})
+                .exit_code,
+            0);
+  const auto r = RunProcess({dir + "/OWN.EXE", "--headless"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("bl8: " + dir + "/OWN.EXE: its archive has no BL-FONT.LBM,", 0), 0u) << r.err;
 }
 
 TEST(Bl8IssueCheck, WithoutTheCheckTheReaderMeetsTheFileItself) {

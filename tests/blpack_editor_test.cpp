@@ -51,6 +51,42 @@ TEST(BlpackBuildForEditors, AFolderWithoutWhatTheReaderNeedsIsRefusedNamingIt) {
   }
 }
 
+TEST(BlpackBuildForEditors, AMenuThatNeverBeginsIsRefused) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string menu;
+    const char* problem;  // nullptr: fine
+  } cases[] = {
+      {"Title\n@\n", nullptr},
+      {"Title\r\n@ body\r\nA\\A.TXT\r\n", nullptr},
+      {"WIDE\nTitle\n@\n", nullptr},  // the reader passes over a WIDE line first
+      {"", "it has no line after the title"},
+      {"Title only", "it has no line after the title"},
+      {"Title\nno at sign\nanywhere\n", "no line after the title holds an at sign"},
+      {"Title @ here\nnone below\n", "no line after the title holds an at sign"},  // the title's does not count
+      {"Title\n@", "the line with the first at sign is the last"},
+      {"Title\0\n@\n"s, "it has no line after the title"},  // a NUL ends a text
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.menu);
+    const std::optional<std::string> problem = blpack::MenuBodyProblem(c.menu);
+    if (!c.problem) {
+      EXPECT_FALSE(problem) << *problem;
+    } else {
+      ASSERT_TRUE(problem);
+      EXPECT_EQ(problem->rfind(c.problem, 0), 0u) << *problem;
+    }
+  }
+  const std::string dir = FreshDirectory("blpack-no-body");
+  WriteBytes(dir + "/in/BL-MENU.TXT", "Title\nno at sign\n");
+  for (const char* name : {"BL-FONT.LBM", "BL-ICON.LBM"}) WriteBytes(dir + "/in/" + name, "x");
+  const ProcessResult r = RunBlpack({"build", dir + "/in", "-o", dir + "/issue.exe"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err.rfind("blpack: " + dir + "/in/BL-MENU.TXT: no line after the title holds an at sign", 0), 0u)
+      << r.err;
+  EXPECT_FALSE(fs::exists(dir + "/issue.exe"));
+}
+
 TEST(BlpackBuildForEditors, MenuLinksToMissingEntriesAreWarnedOfByLineAndName) {
   const std::string dir = FreshDirectory("blpack-links");
   const std::string menu =

@@ -85,7 +85,8 @@ TEST(BlpackList, ShowsEveryRecordAndMarksTheFront) {
             "A.TXT                                 2      2\n"
             "Z.BIN                                 4      3\n"
             "3 records; directory at 7, 44 bytes\n"
-            "the reader cannot start from it: it has no BL-MENU.TXT, BL-FONT.LBM, BL-ICON.LBM\n");
+            "the reader cannot start from it: its archive has no BL-MENU.TXT, BL-FONT.LBM, BL-ICON.LBM, which "
+            "all the reader loads at start-up\n");
   EXPECT_EQ(r.err, "");
 }
 

@@ -99,7 +99,7 @@ TEST(ErrorReporter, CriticalReadFailureGoesThroughInt24) {
   for (bool started : {false, true}) {
     machine::MachineConfig config;
     config.program_path = issue;
-    config.fail_disk_read = 3;  // the trailer and the directory read fine, the entry does not
+    config.fail_disk = {3, machine::DiskCall::Read};  // the trailer and the directory read fine, the entry does not
     VirtualPc vpc(config);
     Status read = Status::Ok();
     const int status = vpc.Run([&] {

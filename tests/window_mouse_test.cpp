@@ -31,15 +31,16 @@ std::string NewIssue(const std::string& dir) {
   return dir + "/MY.EXE";
 }
 
-// Polls the screen until `seen` holds for it, at most `seconds`; then gives the reader a moment to finish
-// drawing (a curtain, a picture) and wait for input, as a person would before the next click.
+// Polls the screen until `seen` holds for it and it has stood still for a moment, at most `seconds`: the
+// reader has then finished drawing (a curtain, a picture) and waits for input, as a person would see
+// before the next click, however slowly the machine runs.
 bool WaitForScreen(const XSession& x, int seconds, const std::function<bool(const Screen&)>& seen) {
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < give_up) {
-    Screen screen;
-    if (x.Capture(screen) && seen(screen)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-      return true;
+    Screen before, after;
+    if (x.Capture(before) && seen(before)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      if (x.Capture(after) && seen(after) && after.rgb == before.rgb) return true;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }

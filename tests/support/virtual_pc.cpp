@@ -20,6 +20,15 @@ VirtualPc::~VirtualPc() {
   if (platform::host::Bound() == machine_.get()) platform::host::Bind(nullptr);
 }
 
+void VirtualPc::TakeSnapshot() { snapshot_ = machine_->TakeSnapshot(); }
+
+void VirtualPc::Restore() {
+  machine_->RestoreSnapshot(*snapshot_);
+  console_.clear();
+  platform::host::Bind(machine_.get());
+  ResetProgramState();
+}
+
 int VirtualPc::Run(const std::function<void()>& program) { return machine_->Run(program); }
 
 std::string VirtualPc::Bytes(uint16_t segment, uint16_t offset, size_t count) const {

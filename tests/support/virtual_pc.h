@@ -5,6 +5,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "machine/machine_snapshot.h"
 
 namespace testing_support {
 
@@ -25,8 +26,16 @@ class VirtualPc {
   // Bytes from a linear address on, for blocks larger than a segment.
   std::string LinearBytes(uint32_t linear, size_t count) const;
 
+  // Keeps the machine as it is now, so that Restore can put it back: a fresh PC for every run of a fuzzer
+  // without building one.
+  void TakeSnapshot();
+  // The machine as it was at TakeSnapshot, the program's state reset, the console emptied, and the
+  // platform bound to this PC.
+  void Restore();
+
  private:
   std::unique_ptr<machine::Machine> machine_;
+  std::unique_ptr<machine::MachineSnapshot> snapshot_;
   std::string console_;
 };
 

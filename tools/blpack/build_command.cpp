@@ -27,12 +27,25 @@ void RefuseIncomplete(const BuildRequest& request, const IssuePlan& plan) {
                   " (blpack new DIR makes a folder with all of them; --incomplete builds anyway)");
 }
 
+const PlannedEntry* MenuEntry(const IssuePlan& plan) {
+  const auto menu = std::find_if(plan.entries.begin(), plan.entries.end(),
+                                 [](const PlannedEntry& e) { return e.record.name == kMenuName; });
+  return menu == plan.entries.end() ? nullptr : &*menu;
+}
+
+void RefuseMenuWithoutBody(const IssuePlan& plan) {
+  const PlannedEntry* menu = MenuEntry(plan);
+  if (!menu) return;
+  if (const auto problem = MenuBodyProblem(ReadFileBytes(menu->source, menu->record.size))) {
+    throw ToolError(Shown(menu->source) + ": " + *problem + " (docs/menu.md; --incomplete builds anyway)");
+  }
+}
+
 // Every menu line that opens an entry the issue will not hold: the reader flashes the line when it is
 // picked, which an editor wants to hear of now rather than from a reader.
 void WarnOfMissingLinks(const IssuePlan& plan, std::ostream& err) {
-  const auto menu = std::find_if(plan.entries.begin(), plan.entries.end(),
-                                 [](const PlannedEntry& e) { return e.record.name == kMenuName; });
-  if (menu == plan.entries.end()) return;
+  const PlannedEntry* menu = MenuEntry(plan);
+  if (!menu) return;
   const std::string text = ReadFileBytes(menu->source, menu->record.size);
   for (const MenuLink& link : MenuLinks(text)) {
     const bool present = std::any_of(plan.records.begin(), plan.records.end(),
@@ -61,7 +74,10 @@ void RunBuild(const std::vector<std::string>& arguments, std::ostream& out) {
     request.front_choice = FrontChoice::kNone;
   }
   const IssuePlan plan = PlanIssue(request);
-  if (!parsed.Flag("--incomplete")) RefuseIncomplete(request, plan);
+  if (!parsed.Flag("--incomplete")) {
+    RefuseIncomplete(request, plan);
+    RefuseMenuWithoutBody(plan);
+  }
   // Warnings go where the errors go, so that the summary on `out` stays the build's result.
   WarnOfMissingLinks(plan, std::cerr);
   WriteIssue(plan, request.output);

@@ -5,6 +5,7 @@
 
 #include "tools/blpack/errors.h"
 #include "tools/blpack/host_files.h"
+#include "tools/blpack/menu_links.h"
 
 namespace blpack {
 
@@ -30,8 +31,9 @@ std::optional<IssueFault> CheckIssue(const std::filesystem::path& path) {
     return IssueFault{IssueFault::Kind::kNoArchive, "is empty, with no issue archive in it"};
   }
   ArchiveIndex index;
+  std::ifstream in;
   try {
-    std::ifstream in = OpenForReading(path);
+    in = OpenForReading(path);
     index = ReadArchiveIndex(in);
   } catch (const ToolError& e) {
     // OpenForReading names the path itself; the archive's faults do not.
@@ -51,6 +53,15 @@ std::optional<IssueFault> CheckIssue(const std::filesystem::path& path) {
     return IssueFault{IssueFault::Kind::kMissingEntries,
                       "its archive has no " + names + (missing.size() == 1 ? ", which" : ", which all") +
                           " the reader loads at start-up"};
+  }
+  const auto menu = std::find_if(index.records.begin(), index.records.end(),
+                                 [](const DirectoryRecord& r) { return r.name == kRequiredEntries[0]; });
+  try {
+    if (const auto problem = MenuBodyProblem(ReadEntry(in, *menu))) {
+      return IssueFault{IssueFault::Kind::kBadMenu, "its BL-MENU.TXT cannot start the reader: " + *problem};
+    }
+  } catch (const ToolError& e) {
+    return IssueFault{IssueFault::Kind::kUnreadable, std::string("cannot read its BL-MENU.TXT: ") + e.what()};
   }
   return std::nullopt;
 }

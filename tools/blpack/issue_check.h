@@ -21,7 +21,7 @@ inline constexpr std::string_view kRequiredEntries[] = {"BL-MENU.TXT", "BL-FONT.
 std::vector<std::string> MissingRequiredEntries(const std::vector<DirectoryRecord>& records);
 
 struct IssueFault {
-  enum class Kind { kNotFound, kNotAFile, kUnreadable, kNoArchive, kMissingEntries } kind;
+  enum class Kind { kNotFound, kNotAFile, kUnreadable, kNoArchive, kMissingEntries, kBadMenu } kind;
   std::string reason;  // what is wrong, without the path: "not found", "is a folder, not a file"
 };
 

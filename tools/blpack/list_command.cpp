@@ -36,11 +36,9 @@ void RunList(const std::vector<std::string>& arguments, std::ostream& out) {
   }
   out << index.records.size() << (index.records.size() == 1 ? " record" : " records") << "; directory at "
       << index.directory_position << ", " << index.directory_length << " bytes\n";
-  const std::vector<std::string> missing = MissingRequiredEntries(index.records);
-  if (!missing.empty()) {
-    out << "the reader cannot start from it: it has no";
-    for (size_t i = 0; i < missing.size(); ++i) out << (i == 0 ? " " : ", ") << missing[i];
-    out << "\n";
+  // The check bl8 makes before it starts the PC; the archive itself has passed it already.
+  if (const std::optional<IssueFault> fault = CheckIssue(issue.path())) {
+    out << "the reader cannot start from it: " << fault->reason << "\n";
   }
 }
 

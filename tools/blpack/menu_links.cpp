@@ -78,6 +78,21 @@ bool EndsName(uint8_t byte) { return archive_format::EndsName(byte); }
 
 }  // namespace
 
+std::optional<std::string> MenuBodyProblem(std::string_view menu) {
+  const std::vector<Character> text = Delivered(menu);
+  size_t at = 0;
+  while (at < text.size() && text[at].byte != '\n') ++at;
+  if (at == text.size()) return "it has no line after the title, so the menu never begins";
+  while (at < text.size() && text[at].byte != '@') ++at;
+  if (at == text.size()) {
+    return "no line after the title holds an at sign, so the menu never begins (the body starts on the line "
+           "after the first at sign)";
+  }
+  while (at < text.size() && text[at].byte != '\n') ++at;
+  if (at == text.size()) return "the line with the first at sign is the last, so the menu never begins";
+  return std::nullopt;
+}
+
 std::vector<MenuLink> MenuLinks(std::string_view menu) {
   const std::vector<Character> body = Body(Delivered(menu));
   std::vector<MenuLink> links;

@@ -3,6 +3,7 @@
 // the byte that ends a name, and an alternatives list (":H/C/E/V") giving all four of its names.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ struct MenuLink {
   int line = 0;      // of the menu file, from 1
   std::string name;  // as the reader looks it up: a to z upper-cased
 };
+
+// Why the reader could not start from this menu, or nothing: it must have a title line, then a line with an
+// at sign, and a line end after that at sign, where the body begins.
+std::optional<std::string> MenuBodyProblem(std::string_view menu);
 
 // Links whose names hold bytes from 0x80 up in a DOS text are left out: the reader looks those up through
 // its code-page table, which blpack does not carry.
