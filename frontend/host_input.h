@@ -8,8 +8,8 @@
 #include <deque>
 #include <vector>
 
-#include "frontend/recorder.h"
 #include "frontend/input_sink.h"
+#include "frontend/recorder.h"
 
 namespace frontend {
 

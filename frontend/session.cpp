@@ -12,6 +12,7 @@
 
 #include "reader/program.h"
 #include "frontend/headless/script_player.h"
+#include "frontend/host_input.h"
 #include "frontend/input_event.h"
 #include "frontend/issue_choice.h"
 #include "frontend/issue_title.h"
@@ -20,7 +21,6 @@
 #include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
-#include "frontend/host_input.h"
 #include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
 #include "machine/keyboard_controller.h"

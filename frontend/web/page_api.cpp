@@ -62,8 +62,8 @@ struct PageSession {
 std::string issue_path;
 int issues_loaded = 0;  // each issue gets a folder of its own: a running PC may still read the last one
 std::optional<frontend::Script> script;
-std::string message;  // why the last call failed
-std::string text_out; // the last text handed to the page
+std::string message;   // why the last call failed
+std::string text_out;  // the last text handed to the page
 std::unique_ptr<PageSession> session;
 
 void OnFrame(uint64_t frame) {
@@ -153,10 +153,14 @@ EMSCRIPTEN_KEEPALIVE int bl8_load_script(const char* text, const char* name) {
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE const char* bl8_message() { return message.c_str(); }
+EMSCRIPTEN_KEEPALIVE const char* bl8_message() {
+  return message.c_str();
+}
 
 // The magazine's title as the menu's first line gives it, for the page's title.
-EMSCRIPTEN_KEEPALIVE const char* bl8_magazine_title() { return Give(frontend::MagazineTitle(issue_path)); }
+EMSCRIPTEN_KEEPALIVE const char* bl8_magazine_title() {
+  return Give(frontend::MagazineTitle(issue_path));
+}
 
 // Switches a PC on (VGA, mouse, fast) with the loaded issue; with `trace` every frame goes into the
 // trace. 1 on success.
@@ -177,8 +181,8 @@ EMSCRIPTEN_KEEPALIVE int bl8_start(int trace) {
   }
   s.pc->SetFrameHook(OnFrame);
   emscripten_fiber_init_from_current_context(&s.page_fiber, s.page_calls.data(), s.page_calls.size());
-  emscripten_fiber_init(&s.program_fiber, ProgramFiber, nullptr, s.program_stack.data(), s.program_stack.size(),
-                        s.program_calls.data(), s.program_calls.size());
+  emscripten_fiber_init(&s.program_fiber, ProgramFiber, nullptr, s.program_stack.data(),
+                        s.program_stack.size(), s.program_calls.data(), s.program_calls.size());
   s.running = true;
   return 1;
 }
@@ -190,11 +194,19 @@ EMSCRIPTEN_KEEPALIVE void bl8_run_frame() {
 }
 
 // 1 while the program runs; 0 once it has ended.
-EMSCRIPTEN_KEEPALIVE int bl8_running() { return session && session->running ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int bl8_running() {
+  return session && session->running ? 1 : 0;
+}
 
-EMSCRIPTEN_KEEPALIVE int bl8_exit_status() { return session ? session->status : 0; }
-EMSCRIPTEN_KEEPALIVE double bl8_virtual_ms() { return session ? static_cast<double>(session->pc->Now()) / 1e6 : 0; }
-EMSCRIPTEN_KEEPALIVE double bl8_frame_number() { return session ? static_cast<double>(session->pc->FrameNumber()) : 0; }
+EMSCRIPTEN_KEEPALIVE int bl8_exit_status() {
+  return session ? session->status : 0;
+}
+EMSCRIPTEN_KEEPALIVE double bl8_virtual_ms() {
+  return session ? static_cast<double>(session->pc->Now()) / 1e6 : 0;
+}
+EMSCRIPTEN_KEEPALIVE double bl8_frame_number() {
+  return session ? static_cast<double>(session->pc->FrameNumber()) : 0;
+}
 
 // The BIOS video mode byte, as the trace gives it.
 EMSCRIPTEN_KEEPALIVE int bl8_video_mode() {
@@ -215,9 +227,15 @@ EMSCRIPTEN_KEEPALIVE int bl8_render() {
   return 1;
 }
 
-EMSCRIPTEN_KEEPALIVE const uint8_t* bl8_pixels() { return session ? session->frame.rgba.data() : nullptr; }
-EMSCRIPTEN_KEEPALIVE int bl8_width() { return session ? session->frame.width : 0; }
-EMSCRIPTEN_KEEPALIVE int bl8_height() { return session ? session->frame.height : 0; }
+EMSCRIPTEN_KEEPALIVE const uint8_t* bl8_pixels() {
+  return session ? session->frame.rgba.data() : nullptr;
+}
+EMSCRIPTEN_KEEPALIVE int bl8_width() {
+  return session ? session->frame.width : 0;
+}
+EMSCRIPTEN_KEEPALIVE int bl8_height() {
+  return session ? session->frame.height : 0;
+}
 
 // Live input, held back to the next frame boundary as the window's is. A key by its KeyboardEvent.code;
 // 1 when the PC has that key (the page then keeps the browser from acting on it).
@@ -245,7 +263,9 @@ EMSCRIPTEN_KEEPALIVE const char* bl8_trace() {
   return Give(ReadText(kTracePath));
 }
 // The JSON report of bl8 --report, once the program has ended (or the script with it).
-EMSCRIPTEN_KEEPALIVE const char* bl8_report() { return session ? session->report.c_str() : ""; }
+EMSCRIPTEN_KEEPALIVE const char* bl8_report() {
+  return session ? session->report.c_str() : "";
+}
 // A script command that could not be carried out (a shot: the page writes no files).
 EMSCRIPTEN_KEEPALIVE const char* bl8_script_error() {
   return session && session->player ? session->player->Error().c_str() : "";
