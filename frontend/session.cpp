@@ -23,9 +23,7 @@
 #include "frontend/script.h"
 #include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
-#include "machine/keyboard_controller.h"
 #include "machine/machine.h"
-#include "machine/mouse_driver.h"
 #include "platform/host/host_platform.h"
 
 namespace frontend {
