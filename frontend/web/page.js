@@ -235,7 +235,7 @@ messageBox.addEventListener('click', hideMessage);
 
 // Keys by their physical position, as a PC keyboard sends them; the browser keeps those the PC lacks.
 function onKey(event, down) {
-  if (!live || event.metaKey || event.target.closest('#bar')) return;
+  if (!live || event.metaKey || (event.target instanceof Element && event.target.closest('#bar'))) return;
   if (withString(event.code, (code) => Module._bl8_key(code, down ? 1 : 0))) event.preventDefault();
 }
 window.addEventListener('keydown', (event) => onKey(event, true));
