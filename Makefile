@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz clean
+.PHONY: all deps configure build web run test test-sanitize bench fuzz clean
 
 all: build
 
@@ -16,15 +16,28 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The page: the virtual PC and the reader as WebAssembly, built with Debian's Emscripten into $(BUILD)/web,
+# with the sample issue beside it. Serve that folder with any static web server and open it.
+WEB_OUT = $(abspath $(BUILD))/web
+web: build
+	@if ! command -v emcmake >/dev/null; then echo "make web: skipped, emscripten is not installed (apt-get install emscripten)"; exit 0; fi; \
+	export NODE_PATH=/usr/share/nodejs; \
+	emcmake cmake -S frontend/web -B $(BUILD)/web-build -DCMAKE_BUILD_TYPE=Release -DBL8_WEB_OUT=$(WEB_OUT) \
+	  -DBL8_SAMPLE_ISSUE=$(abspath $(BUILD))/sample/BL8.EXE >/dev/null && \
+	cmake --build $(BUILD)/web-build -j $(JOBS)
+
 run: build
 	$(BUILD)/bl8 $(BUILD)/sample/BL8.EXE
 
-test: build
+# The tests include the page in headless Chromium, so the page is built first; the sanitizer build leaves
+# the page out, as nothing of it runs under the sanitizers.
+TEST_WEB ?= web
+test: build $(TEST_WEB)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
-	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DBL8_SANITIZE=ON"
+	@$(MAKE) --no-print-directory test BUILD=build-sanitize CMAKE_FLAGS="-DBL8_SANITIZE=ON" TEST_WEB=
 
 bench: build
 	$(BUILD)/bench/bl8_bench

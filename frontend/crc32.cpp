@@ -1,6 +1,8 @@
 #include "frontend/crc32.h"
 
+#ifndef BL8_WITHOUT_ZLIB
 #include <zlib.h>
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -10,7 +12,25 @@
 namespace frontend {
 namespace {
 
-uint32_t ZlibCrc32(uint32_t crc, const uint8_t* data, size_t size) {
+#ifdef BL8_WITHOUT_ZLIB
+// The web build has no zlib: the same CRC a byte at a time from its table, made on first use.
+uint32_t PlainCrc32(uint32_t crc, const uint8_t* data, size_t size) {
+  static uint32_t table[256];
+  static bool made = false;
+  if (!made) {
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      table[n] = c;
+    }
+    made = true;
+  }
+  crc = ~crc;
+  for (size_t i = 0; i < size; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+#else
+uint32_t PlainCrc32(uint32_t crc, const uint8_t* data, size_t size) {
   uLong running = crc;
   while (size > 0) {
     const uInt piece = size > 0x40000000u ? 0x40000000u : static_cast<uInt>(size);
@@ -20,6 +40,7 @@ uint32_t ZlibCrc32(uint32_t crc, const uint8_t* data, size_t size) {
   }
   return static_cast<uint32_t>(running);
 }
+#endif
 
 #ifdef BL8_CRC32_FOLDING
 constexpr size_t kFoldBlock = 64;
@@ -109,7 +130,7 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
     size -= folded;
   }
 #endif
-  return ZlibCrc32(crc, data, size);
+  return PlainCrc32(crc, data, size);
 }
 
 }  // namespace frontend

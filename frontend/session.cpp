@@ -12,20 +12,18 @@
 
 #include "reader/program.h"
 #include "frontend/headless/script_player.h"
+#include "frontend/host_input.h"
 #include "frontend/input_event.h"
 #include "frontend/issue_choice.h"
 #include "frontend/issue_title.h"
 #include "frontend/monitor.h"
+#include "frontend/program_pointer.h"
 #include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
-#include "frontend/sdl/host_input.h"
 #include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
-#include "input/pointer_motion.h"
-#include "machine/keyboard_controller.h"
 #include "machine/machine.h"
-#include "machine/mouse_driver.h"
 #include "platform/host/host_platform.h"
 
 namespace frontend {
@@ -37,20 +35,6 @@ std::string RunningFile() {
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return "";
   return std::string(buffer, static_cast<size_t>(n));
-}
-
-// Where the program's pointer stands, for the window's pointer to follow the host's. Read between frames,
-// as a person would read it off the screen; the motion that results is recorded like any other.
-PcPointer ProgramPointer(machine::Machine& pc) {
-  PcPointer pointer;
-  pointer.follows = InertiaMode == 0;
-  pointer.x = Pointer.x;
-  pointer.y = Pointer.y;
-  if (pc.Mouse()) {
-    pointer.pending_x = pc.Mouse()->PendingX();
-    pointer.pending_y = pc.Mouse()->PendingY();
-  }
-  return pointer;
 }
 
 // The options a headless replay of a recording needs to run the same PC.

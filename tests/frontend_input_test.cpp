@@ -1,5 +1,6 @@
 // The window's input side: the host keyboard as set 1 scan codes, host motion as mickeys, input held back
 // to frame boundaries, and the recording of a session as a script that replays to the same frames.
+#include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,8 @@
 
 #include "frontend/recorder.h"
 #include "frontend/script.h"
-#include "frontend/sdl/host_input.h"
-#include "frontend/sdl/key_map.h"
+#include "frontend/host_input.h"
+#include "frontend/key_map.h"
 #include "tests/support/process.h"
 #include "tests/support/virtual_pc.h"
 
@@ -36,6 +37,28 @@ struct KeyCase {
   std::vector<uint8_t> make;
   std::vector<uint8_t> brk;
 };
+
+// The web page names keys as a browser does; each name is the same physical key as the window's.
+TEST(KeyMap, BrowserKeyCodesNameTheWindowsKeys) {
+  const struct {
+    const char* code;
+    SDL_Scancode key;
+  } cases[] = {
+      {"Escape", SDL_SCANCODE_ESCAPE},   {"Enter", SDL_SCANCODE_RETURN},      {"Space", SDL_SCANCODE_SPACE},
+      {"KeyA", SDL_SCANCODE_A},          {"KeyZ", SDL_SCANCODE_Z},            {"Digit1", SDL_SCANCODE_1},
+      {"Digit0", SDL_SCANCODE_0},        {"F1", SDL_SCANCODE_F1},             {"F10", SDL_SCANCODE_F10},
+      {"ArrowUp", SDL_SCANCODE_UP},      {"ArrowDown", SDL_SCANCODE_DOWN},    {"ArrowLeft", SDL_SCANCODE_LEFT},
+      {"ArrowRight", SDL_SCANCODE_RIGHT}, {"PageUp", SDL_SCANCODE_PAGEUP},    {"PageDown", SDL_SCANCODE_PAGEDOWN},
+      {"Home", SDL_SCANCODE_HOME},       {"End", SDL_SCANCODE_END},           {"AltLeft", SDL_SCANCODE_LALT},
+      {"AltRight", SDL_SCANCODE_RALT},   {"ControlLeft", SDL_SCANCODE_LCTRL}, {"ShiftRight", SDL_SCANCODE_RSHIFT},
+      {"Numpad8", SDL_SCANCODE_KP_8},    {"NumpadEnter", SDL_SCANCODE_KP_ENTER}, {"Backquote", SDL_SCANCODE_GRAVE},
+      {"IntlBackslash", SDL_SCANCODE_NONUSBACKSLASH}, {"Quote", SDL_SCANCODE_APOSTROPHE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frontend::KeyUsageOfCode(c.code), c.key) << c.code;
+  for (const char* code : {"F11", "F12", "MetaLeft", "", "keya"}) {
+    EXPECT_EQ(frontend::KeyUsageOfCode(code), frontend::kNoKey) << code;
+  }
+}
 
 TEST(KeyMap, PhysicalKeysSendTheBytesOfAPcKeyboard) {
   const KeyCase cases[] = {

@@ -10,6 +10,7 @@ packages=(
   tidy                                                         # HTML validation of blpack export
   xvfb xauth xdotool evilwm                                    # the window under a virtual X server, driven
   dosbox                                                       # the DOS reader proved on another emulator
+  emscripten chromium                                          # the web page (make web) and its test in a browser
 )
 missing=()
 for p in "${packages[@]}"; do

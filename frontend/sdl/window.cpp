@@ -8,12 +8,14 @@
 
 #include "frontend/png_writer.h"
 #include "frontend/presentation.h"
-#include "frontend/sdl/input_sink.h"
+#include "frontend/input_sink.h"
 #include "machine/machine.h"
 
 namespace frontend {
 
 namespace {
+// The key map names keys by USB HID usage, which SDL's scan codes are by definition.
+static_assert(SDL_SCANCODE_A == 0x04 && SDL_SCANCODE_UP == 0x52 && SDL_SCANCODE_RALT == 0xE6);
 // A wall clock that fell this far behind (a slow host, a suspended process) is not caught up with.
 constexpr std::chrono::milliseconds kMaxLag{100};
 // Without --scale the window takes this share of the desktop at most.
@@ -142,7 +144,7 @@ bool Window::HandleEvents() {
           swallow_f10_up_ = false;
           break;
         }
-        if (sink_) sink_->Key(key, down);
+        if (sink_) sink_->Key(static_cast<KeyUsage>(key), down);
         break;
       }
       case SDL_MOUSEMOTION:

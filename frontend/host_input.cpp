@@ -1,9 +1,9 @@
-#include "frontend/sdl/host_input.h"
+#include "frontend/host_input.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "frontend/sdl/key_map.h"
+#include "frontend/key_map.h"
 
 namespace frontend {
 
@@ -21,7 +21,7 @@ int Mickeys(int distance, int size, int span, long& rest) {
 
 }  // namespace
 
-void HostInput::Key(SDL_Scancode key, bool down) {
+void HostInput::Key(KeyUsage key, bool down) {
   if (ScanBytesOf(key, down).count == 0) return;
   const auto held = std::find(held_.begin(), held_.end(), key);
   if (down) {
@@ -38,18 +38,18 @@ void HostInput::MouseMotion(int dx, int dy, int shown_width, int shown_height) {
   const int mx = Mickeys(dx, shown_width, kMickeysAcross, rest_x_);
   const int my = Mickeys(dy, shown_height, kMickeysDown, rest_y_);
   if (mx == 0 && my == 0) return;
-  queue_.push_back(Item{Item::Kind::kMotion, SDL_SCANCODE_UNKNOWN, false, mx, my});
+  queue_.push_back(Item{Item::Kind::kMotion, kNoKey, false, mx, my});
 }
 
 void HostInput::MousePosition(double x, double y) {
-  queue_.push_back(Item{Item::Kind::kPosition, SDL_SCANCODE_UNKNOWN, false, 0, 0, std::clamp(x, 0.0, 1.0),
+  queue_.push_back(Item{Item::Kind::kPosition, kNoKey, false, 0, 0, std::clamp(x, 0.0, 1.0),
                         std::clamp(y, 0.0, 1.0)});
 }
 
 void HostInput::MouseButton(bool left_down) {
   if (left_down == button_down_) return;
   button_down_ = left_down;
-  queue_.push_back(Item{Item::Kind::kButton, SDL_SCANCODE_UNKNOWN, left_down, 0, 0});
+  queue_.push_back(Item{Item::Kind::kButton, kNoKey, left_down, 0, 0});
 }
 
 void HostInput::ReleaseAll() {
@@ -58,7 +58,7 @@ void HostInput::ReleaseAll() {
 
 std::vector<InputEvent> HostInput::TakeFrame(const PcPointer& pointer) {
   std::vector<InputEvent> events;
-  std::vector<SDL_Scancode> pressed;  // this frame
+  std::vector<KeyUsage> pressed;  // this frame
   bool button_changed = false;
   bool placed = false;  // a host position arrived for a pointer that follows it
   long dx = 0, dy = 0;

@@ -1,8 +1,9 @@
-// Where the window hands what the person does with the keyboard and the mouse. The window itself only
-// knows SDL's events; turning them into scan codes and mickeys for the virtual PC is the sink's business.
+// Where a front end (the window, the web page) hands what the person does with the keyboard and the mouse.
+// The front end knows only its host's events; turning them into scan codes and mickeys for the virtual PC
+// is the sink's business.
 #pragma once
 
-#include <SDL_scancode.h>
+#include "frontend/key_map.h"
 
 namespace frontend {
 
@@ -10,7 +11,7 @@ class InputSink {
  public:
   virtual ~InputSink() = default;
   // A key went down or up; a key held down reports further downs (the keyboard's typematic repeat).
-  virtual void Key(SDL_Scancode key, bool down) = 0;
+  virtual void Key(KeyUsage key, bool down) = 0;
   // Relative motion of the mouse in window coordinates, and the size of the picture of the display in
   // the same units, which tells how far a motion goes on the virtual screen.
   virtual void MouseMotion(int dx, int dy, int shown_width, int shown_height) = 0;

@@ -1,17 +1,15 @@
 // The person's keyboard and mouse, turned into what a PC's keyboard and mouse deliver and held back until
 // the next frame boundary, where a script's commands also take effect: a session and its recording see
-// the input at the same frames. Knows no SDL functions, only its key codes, so it is tested without a
-// display.
+// the input at the same frames. Knows no SDL functions, only physical keys, so the window and the web page
+// share it and it is tested without a display.
 #pragma once
-
-#include <SDL_scancode.h>
 
 #include <cstdint>
 #include <deque>
 #include <vector>
 
+#include "frontend/input_sink.h"
 #include "frontend/recorder.h"
-#include "frontend/sdl/input_sink.h"
 
 namespace frontend {
 
@@ -37,7 +35,7 @@ inline constexpr int kMickeysPerRow = 2;
 
 class HostInput : public InputSink {
  public:
-  void Key(SDL_Scancode key, bool down) override;
+  void Key(KeyUsage key, bool down) override;
   void MouseMotion(int dx, int dy, int shown_width, int shown_height) override;
   void MousePosition(double x, double y) override;
   void MouseButton(bool left_down) override;
@@ -52,14 +50,14 @@ class HostInput : public InputSink {
  private:
   struct Item {
     enum class Kind { kKey, kMotion, kPosition, kButton } kind;
-    SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+    KeyUsage key = kNoKey;
     bool down = false;
     int dx = 0, dy = 0;
     double x = 0, y = 0;  // position
   };
 
   std::deque<Item> queue_;
-  std::vector<SDL_Scancode> held_;  // keys whose press went to the PC and whose release has not yet
+  std::vector<KeyUsage> held_;  // keys whose press went to the PC and whose release has not yet
   // Motion left over below one mickey, in mickeys times the picture's size.
   long rest_x_ = 0, rest_y_ = 0;
   // The last host position, from which the next is plain motion when the pointer does not follow.
