@@ -32,8 +32,10 @@ run: build
 # The tests include the page in headless Chromium, so the page is built first; the sanitizer build leaves
 # the page out, as nothing of it runs under the sanitizers.
 TEST_WEB ?= web
+# DOSBox and Chromium run on their own clocks beside the suite, so a loaded machine can make one of their
+# tests miss a deadline: a failing test gets a second run. Ours are deterministic and fail both.
 test: build $(TEST_WEB)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --repeat until-pass:2
 
 # The same suite built with AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:

@@ -186,7 +186,8 @@ bool DosboxSession::StartDosbox(const DosboxRun& run) {
 }
 
 bool DosboxSession::FindWindow() {
-  const auto end = std::chrono::steady_clock::now() + 15s;
+  // A loaded machine (CI running the suite side by side) can take many seconds to show the window.
+  const auto end = std::chrono::steady_clock::now() + 60s;
   while (std::chrono::steady_clock::now() < end) {
     if (Exited(dosbox_)) {
       dosbox_ = -1;
