@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test test-sanitize bench fuzz clean
+.PHONY: all deps configure build run test test-sanitize bench fuzz fuzz-run soak clean
 
 all: build
 
@@ -32,6 +32,13 @@ bench: build
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBL8_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+# Every fuzz target for FUZZ_SECONDS each (default 60), one job at a time: runs, runs a second, coverage,
+# findings. GROW=1 merges what the run found, minimised, into fuzz/corpus/. The session target opens the
+# sample issue of build/.
+FUZZ_SECONDS ?= 60
+fuzz-run: build fuzz
+	@./tools/fuzz_run.sh $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build build-sanitize build-fuzz
