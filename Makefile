@@ -40,5 +40,12 @@ FUZZ_SECONDS ?= 60
 fuzz-run: build fuzz
 	@./tools/fuzz_run.sh $(FUZZ_SECONDS)
 
+# The long soak: SOAK_FRAMES frames of seeded random input (SOAK_SEED) on every card and machine profile;
+# failures leave replayable scripts in build/soak-failures/.
+SOAK_FRAMES ?= 200000
+SOAK_SEED ?= 15
+soak: build
+	$(BUILD)/tests/bl8_soak --frames $(SOAK_FRAMES) --seed $(SOAK_SEED) --out $(BUILD)/soak-failures
+
 clean:
 	rm -rf build build-sanitize build-fuzz
