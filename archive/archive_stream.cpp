@@ -56,10 +56,13 @@ Status ReadBlock(uint8_t* destination, uint16_t count) {
 Status ReadChunkId() { return ReadBlock(ChunkIdBuffer, 4); }
 
 void ChunkIdToLength() {
-  const uint32_t value = (static_cast<uint32_t>(ChunkIdBuffer[0]) << 24) |
-                         (static_cast<uint32_t>(ChunkIdBuffer[1]) << 16) |
-                         (static_cast<uint32_t>(ChunkIdBuffer[2]) << 8) | ChunkIdBuffer[3];
-  for (int i = 0; i < 4; ++i) ChunkIdBuffer[i] = static_cast<uint8_t>(value >> (8 * i));
+  // The bytes change places one by one: a 32-bit byte swap would compile to BSWAP, which a 386 lacks.
+  const uint8_t first = ChunkIdBuffer[0];
+  const uint8_t second = ChunkIdBuffer[1];
+  ChunkIdBuffer[0] = ChunkIdBuffer[3];
+  ChunkIdBuffer[1] = ChunkIdBuffer[2];
+  ChunkIdBuffer[2] = second;
+  ChunkIdBuffer[3] = first;
 }
 
 uint32_t ChunkLength() {

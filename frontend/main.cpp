@@ -15,5 +15,9 @@ int main(int argc, char** argv) {
     std::fputs(frontend::UsageText().c_str(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::fputs(frontend::VersionText().c_str(), stdout);
+    return 0;
+  }
   return frontend::RunSession(options);
 }

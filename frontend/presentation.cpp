@@ -117,10 +117,10 @@ std::vector<uint8_t> PresentedRgba(const machine::Frame& frame) {
   return out;
 }
 
-Placement PlaceInside(int pw, int ph, int aw, int ah) {
+Placement PlaceInside(int pw, int ph, int aw, int ah, bool whole_multiples) {
   int w = 0, h = 0;
   const int whole = std::min(aw / pw, ah / ph);
-  if (whole >= 1) {
+  if (whole_multiples && whole >= 1) {
     w = whole * pw;
     h = whole * ph;
   } else if (static_cast<long>(aw) * ph <= static_cast<long>(ah) * pw) {

@@ -42,11 +42,15 @@ void ScaleRgba(const uint8_t* source, int source_width, int source_height, uint8
 // The frame at its presentation size, as a person sees it on the monitor.
 std::vector<uint8_t> PresentedRgba(const machine::Frame& frame);
 
-// Where a picture of the presentation's aspect goes in an output area: the largest whole multiple of the
-// presentation size that fits, or, when not even one fits, the largest size of the same aspect.
+// Where a picture of the presentation's aspect goes in an output area, centred: the largest size of the
+// same aspect, or with `whole_multiples` the largest whole multiple of the presentation size that fits
+// (sharpest, with wider borders), falling back to the largest size when not even one fits. The Scaler's
+// box filter keeps any size sharp: every output pixel is one source pixel but along the seams, where
+// two blend.
 struct Placement {
   int x, y, width, height;
 };
-Placement PlaceInside(int present_width, int present_height, int area_width, int area_height);
+Placement PlaceInside(int present_width, int present_height, int area_width, int area_height,
+                      bool whole_multiples = false);
 
 }  // namespace frontend

@@ -1,6 +1,7 @@
 #include "frontend/script.h"
 
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +41,24 @@ bool ValidShotName(const std::string& name) {
     if (!ok) return false;
   }
   return name != "." && name != "..";
+}
+
+// The line as a message may quote it: short, and with bytes that are not printable ASCII as \xNN.
+std::string Quoted(const std::string& line) {
+  constexpr size_t kMaxShown = 40;
+  std::string shown;
+  for (size_t i = 0; i < line.size() && i < kMaxShown; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      shown += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      shown += hex;
+    }
+  }
+  if (line.size() > kMaxShown) shown += "...";
+  return shown;
 }
 
 }  // namespace
@@ -106,7 +125,7 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
       c.kind = ScriptCommand::Kind::kShot;
       c.name = w[1];
     } else {
-      return where("cannot read '" + raw + "'");
+      return where("cannot read '" + Quoted(raw) + "'");
     }
     script.commands.push_back(c);
   }
@@ -118,6 +137,8 @@ std::variant<Script, ScriptError> LoadScript(const std::string& path) {
   if (!file) return ScriptError{path + ": cannot be read"};
   std::ostringstream text;
   text << file.rdbuf();
+  // A NUL never stands in a text: this is another kind of file given by mistake.
+  if (text.str().find('\0') != std::string::npos) return ScriptError{path + ": is not a script (it holds binary bytes)"};
   return ParseScript(text.str(), path);
 }
 

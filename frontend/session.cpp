@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -11,12 +13,16 @@
 #include "reader/program.h"
 #include "frontend/headless/script_player.h"
 #include "frontend/input_event.h"
+#include "frontend/issue_choice.h"
+#include "frontend/issue_title.h"
+#include "frontend/monitor.h"
 #include "frontend/recorder.h"
 #include "frontend/report.h"
 #include "frontend/script.h"
 #include "frontend/sdl/host_input.h"
 #include "frontend/sdl/window.h"
 #include "frontend/trace_writer.h"
+#include "input/pointer_motion.h"
 #include "machine/keyboard_controller.h"
 #include "machine/machine.h"
 #include "machine/mouse_driver.h"
@@ -31,6 +37,20 @@ std::string RunningFile() {
   const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return "";
   return std::string(buffer, static_cast<size_t>(n));
+}
+
+// Where the program's pointer stands, for the window's pointer to follow the host's. Read between frames,
+// as a person would read it off the screen; the motion that results is recorded like any other.
+PcPointer ProgramPointer(machine::Machine& pc) {
+  PcPointer pointer;
+  pointer.follows = InertiaMode == 0;
+  pointer.x = Pointer.x;
+  pointer.y = Pointer.y;
+  if (pc.Mouse()) {
+    pointer.pending_x = pc.Mouse()->PendingX();
+    pointer.pending_y = pc.Mouse()->PendingY();
+  }
+  return pointer;
 }
 
 // The options a headless replay of a recording needs to run the same PC.
@@ -48,6 +68,65 @@ int UsageFailure(const std::string& message) {
   return kUsageErrorStatus;
 }
 
+// Whether a file named on the command line can be written, found out before the run rather than after it.
+bool CanWrite(const std::string& path, std::string& error) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(path, ec);
+  std::ofstream probe(path, std::ios::binary | std::ios::app);
+  if (!probe) {
+    error = path + ": cannot be written";
+    return false;
+  }
+  probe.close();
+  if (!existed) std::filesystem::remove(path, ec);
+  return true;
+}
+
+// The options' files and folders, all checked before anything runs. Empty when all is well.
+std::string CheckOutputs(const Options& options, const std::optional<Script>& script) {
+  std::string error;
+  for (const std::string* path : {&options.report, &options.record, &options.trace}) {
+    if (!path->empty() && !CanWrite(*path, error)) return error;
+  }
+  const bool shoots = script && std::any_of(script->commands.begin(), script->commands.end(), [](const ScriptCommand& c) {
+                        return c.kind == ScriptCommand::Kind::kShot;
+                      });
+  if (shoots && options.shots.empty()) return options.script + ": its shot commands need --shots DIR";
+  if (!options.shots.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options.shots, ec);
+    if (!std::filesystem::is_directory(options.shots, ec)) return options.shots + ": cannot be made a folder";
+  }
+  return "";
+}
+
+// The PC's text screen, kept back unless asked for: shown when the program ends with an error, whose
+// message is on it. Bounded, so a program that prints forever cannot fill the memory.
+class ConsoleCopy {
+ public:
+  explicit ConsoleCopy(bool live) : live_(live) {}
+  void Write(const std::string& text) {
+    if (live_) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return;
+    }
+    held_ += text;
+    if (held_.size() > kHeldBytes) held_.erase(0, held_.size() - kHeldBytes);
+  }
+  void ShowHeld() {
+    std::fwrite(held_.data(), 1, held_.size(), stdout);
+    held_.clear();
+  }
+
+ private:
+  static constexpr size_t kHeldBytes = 1 << 20;
+  bool live_;
+  std::string held_;
+};
+
+// A wrong issue file ends the run as the program's own fatal errors do, with status 1.
+constexpr int kNoIssueStatus = 1;
+
 }  // namespace
 
 int RunSession(const Options& options) {
@@ -57,12 +136,18 @@ int RunSession(const Options& options) {
     if (auto* error = std::get_if<ScriptError>(&loaded)) return UsageFailure(error->message);
     script = std::move(std::get<Script>(loaded));
   }
+  if (const std::string error = CheckOutputs(options, script); !error.empty()) return UsageFailure(error);
 
   machine::MachineConfig config;
   config.adapter = options.adapter;
   config.memory_kb = static_cast<uint16_t>(options.memory_kb);
   config.profile = *machine::ProfileByName(options.machine);
-  config.program_path = options.issue.empty() ? RunningFile() : options.issue;
+  const IssueChoice issue = ChooseIssue(options.issue, RunningFile(), options.check_issue);
+  if (!issue.error.empty()) {
+    std::fprintf(stderr, "bl8: %s\n", issue.error.c_str());
+    return kNoIssueStatus;
+  }
+  config.program_path = issue.path;
   config.fail_disk = options.fail_disk;
   config.start_ticks = options.start_ticks;
   config.mouse = options.mouse;
@@ -84,8 +169,16 @@ int RunSession(const Options& options) {
     WindowOptions window_options;
     window_options.scale = options.scale;
     window_options.fullscreen = options.fullscreen;
-    window_options.title = "bl8 - " + std::filesystem::path(config.program_path).filename().string();
-    window_options.capture_mouse = options.mouse;
+    const std::string magazine = MagazineTitle(config.program_path);
+    window_options.title =
+        (magazine.empty() ? std::filesystem::path(config.program_path).filename().string() : magazine) + " - bl8";
+    if (options.adapter == "hercules" || options.adapter == "mda") {
+      window_options.monochrome = MonitorByName(options.monitor);
+    }
+    window_options.shots_dir = options.shots;
+    window_options.integer_scale = options.integer_scale;
+    window_options.mouse = options.mouse;
+    window_options.capture_on_click = options.capture;
     std::string error;
     window = Window::Open(window_options, *pc, error);
     if (!window) return UsageFailure(error + "; bl8 --headless runs without one");
@@ -104,7 +197,8 @@ int RunSession(const Options& options) {
 
   uint64_t last_frame = 0;
   bool ended_in_hook = false;  // the run was switched off at a frame (window closed, script over)
-  pc->SetConsoleSink([](const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); });
+  ConsoleCopy console(options.console);
+  pc->SetConsoleSink([&](const std::string& text) { console.Write(text); });
   pc->SetFrameHook([&](uint64_t frame) {
     last_frame = frame;
     ended_in_hook = true;
@@ -113,7 +207,7 @@ int RunSession(const Options& options) {
     // The person's input of the last frame takes effect here, just after the script's, which is where a
     // replay of the recording puts it.
     if (window) {
-      for (const InputEvent& event : host_input.TakeFrame()) {
+      for (const InputEvent& event : host_input.TakeFrame(ProgramPointer(*pc))) {
         ApplyInput(*pc, event);
         if (recorder) recorder->Event(frame, event);
       }
@@ -127,6 +221,7 @@ int RunSession(const Options& options) {
   if (player) player->Start();
   const int status = pc->Run([] { ProgramEntry(); });
   platform::host::Bind(nullptr);
+  if (status != 0 && status != kScriptEndedStatus) console.ShowHeld();
   std::fflush(stdout);
 
   if (player && !player->Error().empty()) std::fprintf(stderr, "bl8: %s\n", player->Error().c_str());

@@ -16,6 +16,10 @@ class MouseDriver {
   void Move(int dx, int dy);
   void SetLeftButton(bool down);
 
+  // Mickeys moved since the program last read the counters: a host that places the pointer counts them in.
+  int PendingX() const { return motion_x_; }
+  int PendingY() const { return motion_y_; }
+
   // Settings the program made, for tests.
   int VerticalMin() const { return vertical_min_; }
   int VerticalMax() const { return vertical_max_; }

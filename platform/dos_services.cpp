@@ -72,7 +72,7 @@ bool Read(uint16_t handle, FarPtr destination, uint16_t count, uint16_t& bytes_r
 }
 
 bool ReadNear(uint16_t handle, void* destination, uint16_t count, uint16_t& bytes_read) {
-  if (!Read(handle, platform::ReserveNear(count), count, bytes_read)) return false;
+  if (!Read(handle, platform::ReserveNear(destination, count), count, bytes_read)) return false;
   platform::CollectNear(destination, bytes_read);
   return true;
 }

@@ -40,9 +40,11 @@ void CopyToFar(FarPtr destination, const void* source, uint16_t count);
 void FillFar(FarPtr destination, uint8_t value, uint16_t count);
 
 // Services that take DS:DX addresses need the program's near data where they can see it. On DOS near data
-// already is in DS; on the host these stage it through a transfer area of the program segment.
+// already is in DS, so these only name its address; on the host they stage it through a transfer area of
+// the program segment. ShareNear lends data to be read; ReserveNear names where a service may write up to
+// count bytes that CollectNear then brings into data.
 FarPtr ShareNear(const void* data, uint16_t count);
-FarPtr ReserveNear(uint16_t count);
+FarPtr ReserveNear(void* data, uint16_t count);
 void CollectNear(void* data, uint16_t count);
 
 // I/O ports.

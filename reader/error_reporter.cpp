@@ -20,6 +20,9 @@ constexpr int kFlashInversions = 8;
 constexpr uint16_t kFlashFrames = 4;
 
 platform::FarPtr SavedInt24Vector;
+// A critical error met while the magazine loads, to be reported once DOS has returned: DOS must not be
+// asked to end the program from inside its own critical-error call.
+bool CriticalErrorPending;
 
 // Code page 437: 0x82 é, 0x94 ö, 0xA0 á, 0xA1 í, 0xA2 ó.
 const char kNoMemoryFirst[] = "BL8.EXE: Nincs el\x82g mem\xA2ria az elindul\xA0shoz\r\n$";
@@ -89,6 +92,11 @@ FatalMessage FatalMessageFor(ErrorClass error_class) {
 
 Status ReportOutcome(Status outcome) {
   if (outcome.ok()) return outcome;
+  // The failing DOS call's caller reports its own code; the cause was the critical error.
+  if (CriticalErrorPending) {
+    CriticalErrorPending = false;
+    outcome.code = kCriticalDiskError;
+  }
   WriteMailbox(outcome.code);
   const ErrorClass error_class = ClassifyError(outcome.code);
   if (error_class != ErrorClass::Recoverable) EndFatally(error_class);
@@ -117,9 +125,18 @@ void RestoreCriticalErrorHandler() {
 }
 
 void CriticalErrorHandler(platform::Registers& registers) {
-  (void)ReportOutcome(Status::Fail(kCriticalDiskError));
+  // While the magazine loads the report ends the program, which must wait until DOS has returned: the
+  // failed call's caller hands its failure to the reporter, which then reports this one.
+  if (ArenaMark == 0) {
+    CriticalErrorPending = true;
+  } else {
+    (void)ReportOutcome(Status::Fail(kCriticalDiskError));
+  }
   // DOS 3.1 and later fail the interrupted call on this answer; its caller then gives up in turn.
   registers.set_al(kCriticalAnswerFail);
 }
 
-void ResetErrorReporterState() { SavedInt24Vector = platform::FarPtr{0, 0}; }
+void ResetErrorReporterState() {
+  SavedInt24Vector = platform::FarPtr{0, 0};
+  CriticalErrorPending = false;
+}

@@ -20,9 +20,10 @@ const std::string kArchiveFaultLines =
     "Az BL8.EXE file hibás vagy nem elérhetö.\r\nKeresd fel a Brass Lantern legközelebbi terjesztöjét!\r\n";
 
 
+// Unchecked, a missing file reaches the reader, which cannot open it.
 TEST(Bl8Cli, MissingIssueIsAnArchiveFault) {
   const std::string report = testing_support::FreshDirectory("cli-missing") + "/r.json";
-  const auto r = RunProcess({BL8_BINARY, "--headless", "--report", report, "/no/such/issue"});
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--no-check", "--report", report, "/no/such/issue"});
   EXPECT_EQ(r.exit_code, 1);
   EXPECT_EQ(r.out, TitleConsole() + kArchiveFaultLines);
   const std::string json = ReadFile(report);
@@ -52,7 +53,12 @@ TEST(Bl8Cli, ACriticalReadFailureWhileLoadingEndsAsAnArchiveFault) {
 TEST(Bl8Cli, UsageErrorsAreOneLineAndStatusTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {"--adapter", "tga"}, {"--memory", "0"}, {"--memory", "641"}, {"--memory"}, {"--machine", "pentium"},
-      {"--bogus"},          {"a.exe", "b.exe"}, {"--scale", "x"},
+      {"--bogus"},          {"a.exe", "b.exe"}, {"--scale", "x"}, {"--monitor", "blue"},
+      // A forgotten value is not taken from the next option.
+      {"--script", "--console"}, {"--report", "--trace", "t.txt"},
+      // Files that cannot be written are found before the run, not after it.
+      {"--report", "/no/such/folder/r.json"}, {"--trace", "/no/such/folder/t.txt"},
+      {"--record", "/no/such/folder/s.txt"}, {"--shots", "/proc/no-shots-here"},
       {"--fail-disk", "0"}, {"--fail-disk", "3:write"}, {"--fail-disk", "3:error:read"}, {"--fail-disk", "3:"},
   };
   for (const auto& args : cases) {
@@ -73,13 +79,46 @@ TEST(Bl8Cli, ABadScriptIsAUsageError) {
   EXPECT_NE(r.err.find("bad.script:2:"), std::string::npos) << r.err;
 }
 
+TEST(Bl8Cli, ScriptMistakesAreNamedInOneShortLine) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string expected;  // the message after "bl8: FILE"
+  } cases[] = {
+      {"another kind of file", std::string("MZ\0\x90\x01", 5) + "\nwait 1\n", ": is not a script (it holds binary bytes)"},
+      {"a line of strange bytes", "\x01\x02" + std::string(60, 'x') + "\n",
+       ":1: cannot read '\\x01\\x02" + std::string(38, 'x') + "...'"},
+      {"a shot with nowhere to go", "wait 1\nshot a\n", ": its shot commands need --shots DIR"},
+  };
+  for (const Case& c : cases) {
+    const std::string script = testing_support::WriteTempFile("mistake.script", c.text);
+    const auto r = RunProcess({BL8_BINARY, "--headless", "--script", script, BL8_SAMPLE_ISSUE});
+    EXPECT_EQ(r.exit_code, 2) << c.what;
+    EXPECT_EQ(r.err, "bl8: " + script + c.expected + "\n") << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+  }
+}
+
+TEST(Bl8Cli, HelpAndVersionTellTheTruth) {
+  const auto help = RunProcess({BL8_BINARY, "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* told : {"--version", "--console", "F11", "F12", "Ctrl+F10", "docs/scripts.md", "mouse move",
+                           "BL8.EXE in", "exit status"}) {
+    EXPECT_NE(help.out.find(told), std::string::npos) << told;
+  }
+  const auto version = RunProcess({BL8_BINARY, "--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("bl8 ", 0), 0u);
+  EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1);
+}
+
 // Esc in the menu after the first page has been revealed.
 std::string QuitScript() { return testing_support::WriteTempFile("quit.script", "wait 120\nkey down esc\nwait 5\n"); }
 
 TEST(Bl8Cli, EscInTheMenuQuitsAndGivesTheMachineBack) {
   const std::string dir = testing_support::FreshDirectory("cli-sample");
-  const auto r = RunProcess({BL8_BINARY, "--headless", "--script", QuitScript(), "--report", dir + "/r.json",
-                             "--trace", dir + "/t.txt", BL8_SAMPLE_ISSUE});
+  const auto r = RunProcess({BL8_BINARY, "--headless", "--console", "--script", QuitScript(), "--report",
+                             dir + "/r.json", "--trace", dir + "/t.txt", BL8_SAMPLE_ISSUE});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out.rfind(TitleConsole(), 0), 0u);
   const std::string json = ReadFile(dir + "/r.json");
@@ -102,10 +141,20 @@ TEST(Bl8Cli, EscInTheMenuQuitsAndGivesTheMachineBack) {
   EXPECT_EQ(frames[first_graphics + 71].second, frames[first_graphics + 70].second);
 }
 
-TEST(Bl8Cli, TheSampleIssueRunsOnItsOwn) {
-  // The issue file is bl8 itself with the archive behind it: started with no argument it opens itself.
-  const auto r = RunProcess({BL8_SAMPLE_ISSUE, "--headless", "--script", QuitScript()});
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+TEST(Bl8Cli, TheTextScreenIsShownOnlyWhenAskedOrOnAnError) {
+  const auto quiet = RunProcess({BL8_BINARY, "--headless", "--script", QuitScript(), BL8_SAMPLE_ISSUE});
+  EXPECT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.out, "");
+  const auto asked = RunProcess({BL8_BINARY, "--headless", "--console", "--script", QuitScript(), BL8_SAMPLE_ISSUE});
+  EXPECT_EQ(asked.out.rfind(TitleConsole(), 0), 0u);
+  // A fatal error shows the whole screen, its message last (see TooLittleMemoryIsNoMemory).
+}
+
+TEST(Bl8Cli, TheSampleIssueIsTheDosReaderWithTheArchiveBehindIt) {
+  const std::string issue = testing_support::ReadFile(BL8_SAMPLE_ISSUE);
+  const std::string front = testing_support::ReadFile(BL8_DOS_READER);
+  ASSERT_EQ(front.substr(0, 2), "MZ");
+  EXPECT_EQ(issue.substr(0, front.size()), front);
 }
 
 TEST(Bl8Cli, AScriptThatEndsWhileTheProgramRunsIsStatusThree) {

@@ -2,6 +2,7 @@
 // the text as the reader delivers it, and its pages and lines as the reader lays them out.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,15 @@ TEST(BlpackExportText, EveryFontCodeTheReaderCanReachHasOneReadableCharacterPerC
   for (int byte = 0x80; byte <= 0xFF; ++byte) EXPECT_NE(blpack::DecodeDosByte(static_cast<uint8_t>(byte)).unicode, 0u);
 }
 
+constexpr std::optional<size_t> kWhole = std::nullopt;
+
 struct TextCase {
   const char* label;
   std::string entry;
   TextKind kind;
   bool wide;
   std::string plain;  // UTF-8
+  std::optional<size_t> cut_at = kWhole;
 };
 
 const TextCase kTextCases[] = {
@@ -92,8 +96,9 @@ const TextCase kTextCases[] = {
     {"WideMarkerLineLeftOut", "WIDE marker\nline\n", kLf, true, "line\n"},
     {"LowerCaseWideIsText", "wide\nline\n", kLf, false, "wide\nline\n"},
     {"LastByteNeverDelivered", "abc", kLf, false, "ab\n"},
-    {"EndOfTextByteEnds", "a\nb\x1A" "c\n", kLf, false, "a\nb\n"},
-    {"NulEnds", "a\n\0b\n"s, kLf, false, "a\n"},
+    {"EndOfTextByteEnds", "a\nb\x1A" "c\n", kLf, false, "a\nb\n", 3},
+    {"NulEnds", "a\n\0b\n"s, kLf, false, "a\n", 2},
+    {"PaddingIsNoCut", "a\nb\n\x1A\0\x1A\0"s, kLf, false, "a\nb\n"},
     {"DosEndOfFileByte", "line\r\n\x1A", kDos, false, "line\n"},
     {"LineEndInFirstFourBytesDoesNotCount", "ab\r\ncd\nef\n", kLf, false, "ab\ncd\nef\n"},
     {"OneByte", "x", kLf, false, ""},
@@ -107,6 +112,7 @@ TEST_P(BlpackExportTextCase, DecodesAsTheReaderReadsIt) {
   EXPECT_EQ(text.kind, GetParam().kind);
   EXPECT_EQ(text.wide, GetParam().wide);
   EXPECT_EQ(blpack::PlainText(text.chars), GetParam().plain);
+  EXPECT_EQ(text.cut_at, GetParam().cut_at);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlpackExportTextCase, ::testing::ValuesIn(kTextCases),
@@ -146,6 +152,18 @@ TEST(BlpackExportLayout, ArticlesBreakAfter28LinesOr14WideAndAtFormFeeds) {
   EXPECT_EQ(pages[1], std::vector<std::string>{"15"});
   pages = Lines(blpack::LayOutArticle(blpack::DecodeText("\fa\f\fb\f\f\n")));
   EXPECT_EQ(pages, (std::vector<std::vector<std::string>>{{}, {"a"}, {}, {"b"}, {}}));
+}
+
+TEST(BlpackExportLayout, RulesDoNotCountTowardsAPageButItShowsOnly28Lines) {
+  std::string text;
+  for (int i = 1; i <= 27; ++i) text += "~" + std::to_string(i) + "\n";
+  const blpack::LaidOutText laid_out = blpack::LayOutArticle(blpack::DecodeText(text + "end\n"));
+  ASSERT_EQ(laid_out.pages.size(), 1u);
+  EXPECT_EQ(laid_out.pages[0].size(), 28u);
+  EXPECT_EQ(Lines(laid_out)[0].back(), "14");  // a rule, then its line's text: 2 lines for each of 14
+  ASSERT_EQ(laid_out.problems.size(), 1u);
+  EXPECT_TRUE(laid_out.problems[0].starts_with("page 1 has more than 28 lines")) << laid_out.problems[0];
+  EXPECT_TRUE(blpack::LayOutArticle(blpack::DecodeText(NumberedLines(56))).problems.empty());
 }
 
 TEST(BlpackExportLayout, LinesExpandTabsHideLinkNamesAndEndAtRules) {

@@ -48,13 +48,13 @@ void MakeLongNamedFiles(const fs::path& folder, int count) {
   }
 }
 
-// The smallest issue with a front and two entries: front "MZ" from bl8.exe, a.txt = "Hi", z.bin = 00 B8 FF.
+// The smallest issue with a front and two entries (none of them what the reader needs to start): front "MZ" from bl8.exe, a.txt = "Hi", z.bin = 00 B8 FF.
 std::string BuildTinyIssue(const fs::path& root) {
   WriteBytes(root / "bl8.exe", "MZ");
   WriteBytes(root / "in" / "a.txt", "Hi");
   WriteBytes(root / "in" / "z.bin", "\x00\xB8\xFF"s);
   const std::string issue = root / "tiny.exe";
-  const ProcessResult r = RunBlpack({"build", root / "in", "-o", issue, "--front", root / "bl8.exe"});
+  const ProcessResult r = RunBlpack({"build", root / "in", "-o", issue, "--front", root / "bl8.exe", "--incomplete"});
   EXPECT_EQ(r.exit_code, 0) << r.err;
   return issue;
 }
@@ -84,7 +84,8 @@ TEST(BlpackList, ShowsEveryRecordAndMarksTheFront) {
             "BL8.EXE                               0      2  front program, stored plain\n"
             "A.TXT                                 2      2\n"
             "Z.BIN                                 4      3\n"
-            "3 records; directory at 7, 44 bytes\n");
+            "3 records; directory at 7, 44 bytes\n"
+            "the reader cannot start from it: it has no BL-MENU.TXT, BL-FONT.LBM, BL-ICON.LBM\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -111,7 +112,9 @@ TEST_P(BlpackRoundTrip, ExtractGivesBackTheFolderAndRebuildsTheSameIssue) {
 
   std::vector<std::string> front_option;
   std::string front_bytes;
-  if (GetParam() == Front::kSmallInsideFolder) {
+  if (GetParam() == Front::kNone) {
+    front_option = {"--no-front"};
+  } else if (GetParam() == Front::kSmallInsideFolder) {
     front_bytes = "MZ small front";
     WriteBytes(root / "in" / "BL8.EXE", front_bytes);
     expected["BL8.EXE"] = front_bytes;
@@ -122,7 +125,7 @@ TEST_P(BlpackRoundTrip, ExtractGivesBackTheFolderAndRebuildsTheSameIssue) {
     front_option = {"--front", root / "big.exe"};
   }
 
-  std::vector<std::string> build{"build", root / "in", "-o", root / "issue.exe"};
+  std::vector<std::string> build{"build", root / "in", "-o", root / "issue.exe", "--incomplete"};
   build.insert(build.end(), front_option.begin(), front_option.end());
   ProcessResult r = RunBlpack(build);
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -139,7 +142,7 @@ TEST_P(BlpackRoundTrip, ExtractGivesBackTheFolderAndRebuildsTheSameIssue) {
   EXPECT_EQ(FolderContents(root / "out" / "new"), expected);
 
   if (GetParam() == Front::kSmallInsideFolder) front_option[1] = root / "out" / "new" / "BL8.EXE";
-  build = {"build", root / "out" / "new", "-o", root / "again.exe"};
+  build = {"build", root / "out" / "new", "-o", root / "again.exe", "--incomplete"};
   build.insert(build.end(), front_option.begin(), front_option.end());
   r = RunBlpack(build);
   ASSERT_EQ(r.exit_code, 0) << r.err;
@@ -164,7 +167,7 @@ TEST(BlpackBuild, DirectoryOfExactly65516BytesIsAccepted) {
   const fs::path root = TestFolder();
   MakeLongNamedFiles(root / "in", 1819);               // 1819 * 36 bytes
   WriteBytes(root / "in" / std::string(23, 'Z'), "");  // + 32 bytes = 65516
-  const ProcessResult r = RunBlpack({"build", root / "in", "-o", root / "issue.exe"});
+  const ProcessResult r = RunBlpack({"build", root / "in", "-o", root / "issue.exe", "--no-front", "--incomplete"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(fs::file_size(root / "issue.exe"), 65516u + 6u);
 }
@@ -237,7 +240,7 @@ const Refusal kRefusals[] = {
     {"DirectoryOver65516Bytes",
      [](const fs::path& root) {
        MakeLongNamedFiles(root / "in", 1820);
-       return std::vector<std::string>{};
+       return std::vector<std::string>{"--no-front"};
      },
      "in", "65535 bytes"},  // with OK.TXT's 15
     {"IssuePast4GiB",
@@ -274,9 +277,15 @@ const Refusal kRefusals[] = {
     {"ExeEntryAtPositionZeroWithoutFront",
      [](const fs::path& root) {
        WriteBytes(root / "in" / "a.exe", "x");
-       return std::vector<std::string>{};
+       return std::vector<std::string>{"--no-front"};
      },
      "in/a.exe", "position 0"},
+    {"NameOfTheDosReaderInFront",
+     [](const fs::path& root) {
+       WriteBytes(root / "in" / "bl8.exe", "extracted front");
+       return std::vector<std::string>{};
+     },
+     "in/bl8.exe", "taken by the DOS reader in front"},
 };
 
 void PrintTo(const Refusal& refusal, std::ostream* os) {
@@ -289,7 +298,7 @@ TEST_P(BlpackRefusal, NamesTheFileAndWritesNothing) {
   const fs::path root = TestFolder();
   WriteBytes(root / "in" / "OK.TXT", "fine");
   fs::create_directories(root / "out");
-  std::vector<std::string> arguments{"build", root / "in", "-o", root / "out" / "issue.exe"};
+  std::vector<std::string> arguments{"build", root / "in", "-o", root / "out" / "issue.exe", "--incomplete"};
   const std::vector<std::string> extra = GetParam().arrange(root);
   arguments.insert(arguments.end(), extra.begin(), extra.end());
 
@@ -456,7 +465,7 @@ TEST(BlpackCommandLine, HelpSucceedsAndEveryMisuseIsAUsageError) {
   ProcessResult r = RunBlpack({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   for (const char* command :
-       {"blpack build DIR -o FILE [--front FILE]", "blpack list FILE", "blpack extract FILE DIR"}) {
+       {"blpack build DIR -o FILE [--front FILE | --no-front]", "blpack list FILE", "blpack extract FILE DIR"}) {
     EXPECT_NE(r.out.find(command), std::string::npos) << r.out;
   }
   const std::vector<std::vector<std::string>> misuses{
@@ -466,6 +475,8 @@ TEST(BlpackCommandLine, HelpSucceedsAndEveryMisuseIsAUsageError) {
       {"build", "dir", "-o"},
       {"build", "dir", "-o", "a", "-o", "b"},
       {"build", "dir", "-o", "a", "--back", "b"},
+      {"build", "dir", "-o", "a", "--front", "b", "--no-front"},
+      {"build", "dir", "-o", "a", "--no-front", "--no-front"},
       {"list"},
       {"list", "a", "b"},
       {"extract", "a"},

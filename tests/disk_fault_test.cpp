@@ -149,7 +149,7 @@ TEST(DiskFault, FailedCallsCarryDosErrorCodes) {
         r.ax = 0x3F00;
         r.bx = handle;
         r.cx = 1;
-        const platform::FarPtr into = platform::ReserveNear(1);
+        const platform::FarPtr into = platform::ReserveNear(nullptr, 1);
         r.ds = into.segment;
         r.dx = into.offset;
         platform::SoftwareInterrupt(0x21, r);

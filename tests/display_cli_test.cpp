@@ -93,9 +93,11 @@ TEST(DisplayCli, ShotsAreTheDisplayedFrameAtNativeSize) {
 }
 
 TEST(DisplayCli, AShotNeedsAShotsDirectory) {
+  // Found before the run, as every mistake of the command line.
   const std::string script = testing_support::WriteTempFile("display-noshots.txt", "shot boot\nwait 1\n");
   const auto r = RunProcess({BL8_BINARY, "--headless", "--script", script, BL8_SAMPLE_ISSUE});
-  EXPECT_NE(r.err.find("line 1: shot boot needs --shots DIR"), std::string::npos) << r.err;
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("its shot commands need --shots DIR"), std::string::npos) << r.err;
 }
 
 TEST(DisplayCli, ShotAndTraceShowTheTitle) {
@@ -123,9 +125,9 @@ TEST(DisplayCli, StartUpGoesOnWhenTheSpeedMeasurementFails) {
   const std::string dir = FreshDirectory("display-midnight");
   const std::string script = testing_support::WriteTempFile("display-midnight.txt", "wait 300\n");
   const auto normal = RunProcess(
-      {BL8_BINARY, "--headless", "--script", script, "--report", dir + "/a.json", BL8_SAMPLE_ISSUE});
-  const auto midnight = RunProcess({BL8_BINARY, "--headless", "--start-ticks", "1573039", "--script", script,
-                                    "--report", dir + "/b.json", BL8_SAMPLE_ISSUE});
+      {BL8_BINARY, "--headless", "--console", "--script", script, "--report", dir + "/a.json", BL8_SAMPLE_ISSUE});
+  const auto midnight = RunProcess({BL8_BINARY, "--headless", "--console", "--start-ticks", "1573039", "--script",
+                                    script, "--report", dir + "/b.json", BL8_SAMPLE_ISSUE});
   EXPECT_EQ(midnight.exit_code, normal.exit_code);
   EXPECT_EQ(midnight.out, normal.out);
   EXPECT_EQ(JsonField(ReadFile(dir + "/b.json"), "mailbox"), JsonField(ReadFile(dir + "/a.json"), "mailbox"));

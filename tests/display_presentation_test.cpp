@@ -11,20 +11,26 @@ namespace {
 using frontend::PlaceInside;
 using frontend::Placement;
 
-TEST(Presentation, PlacesWholeMultiplesWhereTheyFit) {
+TEST(Presentation, FillsTheLargestAreaOfTheAspectOrPlacesWholeMultiples) {
   struct Case {
+    bool whole_multiples;
     int area_width, area_height;
     Placement want;
   } cases[] = {
-      {640, 480, {0, 0, 640, 480}},       // exactly once
-      {1280, 960, {0, 0, 1280, 960}},     // exactly twice
-      {1000, 700, {180, 110, 640, 480}},  // once, centred: no blurry 1.45 times
-      {1920, 1080, {320, 60, 1280, 960}},
-      {500, 500, {0, 62, 500, 375}},  // not even once: as large as the aspect allows
-      {320, 100, {93, 0, 133, 100}},
+      {false, 640, 480, {0, 0, 640, 480}},
+      {false, 1366, 768, {171, 0, 1024, 768}},  // a laptop's full screen, top to bottom
+      {false, 1000, 600, {100, 0, 800, 600}},
+      {false, 1920, 1080, {240, 0, 1440, 1080}},
+      {false, 500, 500, {0, 62, 500, 375}},
+      {true, 640, 480, {0, 0, 640, 480}},       // exactly once
+      {true, 1280, 960, {0, 0, 1280, 960}},     // exactly twice
+      {true, 1000, 700, {180, 110, 640, 480}},  // once, centred
+      {true, 1920, 1080, {320, 60, 1280, 960}},
+      {true, 500, 500, {0, 62, 500, 375}},  // not even once: as large as the aspect allows
+      {true, 320, 100, {93, 0, 133, 100}},
   };
   for (const Case& c : cases) {
-    const Placement p = PlaceInside(640, 480, c.area_width, c.area_height);
+    const Placement p = PlaceInside(640, 480, c.area_width, c.area_height, c.whole_multiples);
     EXPECT_EQ(p.x, c.want.x) << c.area_width << "x" << c.area_height;
     EXPECT_EQ(p.y, c.want.y) << c.area_width << "x" << c.area_height;
     EXPECT_EQ(p.width, c.want.width) << c.area_width << "x" << c.area_height;

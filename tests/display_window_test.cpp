@@ -19,6 +19,7 @@
 #include "platform/dos_services.h"
 #include "tests/support/process.h"
 #include "tests/support/virtual_pc.h"
+#include "tests/support/x_session.h"
 
 extern char** environ;
 
@@ -27,6 +28,8 @@ namespace {
 using testing_support::FreshDirectory;
 using testing_support::ReadFile;
 using testing_support::RunProcess;
+using testing_support::Screen;
+using testing_support::ReadXwd;
 
 TEST(Window, WithoutADisplayBl8SaysSoAndStops) {
   const auto r = RunProcess({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
@@ -37,53 +40,6 @@ TEST(Window, WithoutADisplayBl8SaysSoAndStops) {
   EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
   EXPECT_EQ(r.err.rfind("bl8: cannot open a window", 0), 0u) << r.err;
   EXPECT_NE(r.err.find("--headless"), std::string::npos) << r.err;
-}
-
-// An X window dump (the format of Xvfb's -fbdir file): big-endian header, colour map, then the pixels.
-struct Screen {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;  // 0xRRGGBB
-};
-
-uint32_t Be32(const std::string& s, size_t at) {
-  return (static_cast<uint32_t>(static_cast<uint8_t>(s[at])) << 24) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 16) |
-         (static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 8) | static_cast<uint8_t>(s[at + 3]);
-}
-
-bool ReadXwd(const std::string& path, Screen& screen) {
-  const std::string s = ReadFile(path);
-  if (s.size() < 100) return false;
-  const uint32_t header = Be32(s, 0), width = Be32(s, 16), height = Be32(s, 20), byte_order = Be32(s, 28);
-  const uint32_t bits = Be32(s, 44), line = Be32(s, 48), red = Be32(s, 60), green = Be32(s, 64),
-                 blue = Be32(s, 68);
-  const uint32_t colours = Be32(s, 76);
-  const size_t pixels = header + colours * 12;
-  if (bits != 32 || s.size() < pixels + static_cast<size_t>(line) * height) return false;
-  auto channel = [](uint32_t v, uint32_t mask) {
-    int shift = 0;
-    while (mask && !(mask & 1)) {
-      mask >>= 1;
-      ++shift;
-    }
-    return (v >> shift) & 0xFF;
-  };
-  screen.width = static_cast<int>(width);
-  screen.height = static_cast<int>(height);
-  screen.rgb.assign(static_cast<size_t>(width) * height, 0);
-  for (uint32_t y = 0; y < height; ++y) {
-    for (uint32_t x = 0; x < width; ++x) {
-      const size_t at = pixels + static_cast<size_t>(y) * line + x * 4;
-      uint32_t v = 0;
-      for (int k = 0; k < 4; ++k) {
-        const uint32_t b = static_cast<uint8_t>(s[at + static_cast<size_t>(k)]);
-        v |= byte_order == 0 ? b << (8 * k) : b << (8 * (3 - k));
-      }
-      screen.rgb[static_cast<size_t>(y) * width + x] =
-          (channel(v, red) << 16) | (channel(v, green) << 8) | channel(v, blue);
-    }
-  }
-  return true;
 }
 
 // Which of the 80x25 character cells hold something visible.

@@ -111,6 +111,8 @@ TEST(ErrorReporter, CriticalReadFailureGoesThroughInt24) {
       ASSERT_TRUE(FindEntry("A.TXT", size).ok());
       uint8_t b = 0;
       read = ReadByte(b);
+      // While loading, the reader's caller reports the failed read, as start-up does.
+      if (!started) (void)ReportOutcome(read);
     });
     EXPECT_EQ(Mailbox(vpc), MailboxFor(28));
     if (started) {
@@ -119,7 +121,9 @@ TEST(ErrorReporter, CriticalReadFailureGoesThroughInt24) {
       EXPECT_EQ(read.code, 5);
       EXPECT_EQ(vpc.Console(), "");
     } else {
-      // While the magazine loads there is no page to recover to.
+      // While the magazine loads there is no page to recover to; the handler only answered "fail" (DOS
+      // does not allow ending the program inside it) and the report of the failed read ends it.
+      EXPECT_EQ(read.code, 5);
       EXPECT_EQ(status, 1);
       EXPECT_NE(vpc.Console().find("Az BL8.EXE file"), std::string::npos);
     }

@@ -245,6 +245,39 @@ TEST(HostInput, MotionComesFirstAndStopsAtAHeldBackEvent) {
   EXPECT_EQ(Describe(in.TakeFrame()), "move(9,0) btn-up");
 }
 
+TEST(HostInput, AHostPositionBringsThePcPointerUnderIt) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<double, double>> positions;  // shares of the picture, all within one frame
+    frontend::PcPointer pointer;
+    const char* want;
+  } cases[] = {
+      // The tip is two rows above the pointer's y; rows take two mickeys.
+      {"from the start position", {{0.25, 0.5}}, {true, 0, 28, 0, 0}, "move(160,148)"},
+      {"only the last position of a frame counts", {{0.9, 0.9}, {0.25, 0.5}}, {true, 0, 28, 0, 0}, "move(160,148)"},
+      {"already there", {{0.25, 0.5}}, {true, 160, 102, 0, 0}, ""},
+      {"counts the driver has not passed on yet", {{0.25, 0.5}}, {true, 0, 28, 100, 40}, "move(60,108)"},
+      {"up and left", {{0.0, 0.0}}, {true, 300, 150, 0, 0}, "move(-300,-244)"},
+      {"kept inside the pointer's range", {{1.0, 1.0}}, {true, 0, 28, 0, 0}, "move(624,334)"},
+      // In inertia mode the program moves its pointer its own way: positions are plain motion.
+      {"not followed: the first position is only noted", {{0.5, 0.5}}, {false, 0, 28, 0, 0}, ""},
+      {"not followed: motion between positions", {{0.5, 0.5}, {0.75, 0.25}}, {false, 0, 28, 0, 0}, "move(160,-100)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    HostInput in;
+    for (auto [x, y] : c.positions) in.MousePosition(x, y);
+    EXPECT_EQ(Describe(in.TakeFrame(c.pointer)), c.want);
+  }
+}
+
+TEST(HostInput, AClickWithoutMotionBeforeItCountsWhereItIs) {
+  HostInput in;
+  in.MousePosition(0.25, 0.5);
+  in.MouseButton(true);
+  EXPECT_EQ(Describe(in.TakeFrame({true, 0, 28, 0, 0})), "move(160,148) btn-down");
+}
+
 InputEvent KeyByte(uint8_t byte) {
   InputEvent e;
   e.kind = InputEvent::Kind::kKeyByte;

@@ -316,14 +316,14 @@ TEST(MenuStartUp, StartUpLoadsSheetsAndMenu) {
   EXPECT_EQ(ViewMode, View::Menu);
 }
 
-// The same as a person sees it: bl8 on an issue whose font is missing.
+// The same as a person sees it: bl8 on an issue whose font is missing, handed to the PC unchecked.
 TEST(MenuStartUp, Bl8WithoutTheFontEndsWithTheArchiveMessages) {
   std::vector<ImageEntry> entries = Sheets();
   entries.pop_back();
   entries.push_back({"BL-MENU.TXT", "T\n@\nA\n"});
   const std::string issue = testing_support::WriteTempFile(TestFile("no-font.exe"), BuildArchiveImage(entries));
   const std::string report = testing_support::FreshDirectory(TestFile("report")) + "/r.json";
-  const auto r = testing_support::RunProcess({BL8_BINARY, "--headless", "--report", report, issue});
+  const auto r = testing_support::RunProcess({BL8_BINARY, "--headless", "--no-check", "--report", report, issue});
   EXPECT_EQ(r.exit_code, 1);
   const std::string archive_fault =
       "Az BL8.EXE file hibás vagy nem elérhetö.\r\nKeresd fel a Brass Lantern legközelebbi terjesztöjét!\r\n";

@@ -1,6 +1,7 @@
 // The colour picture paths on VGA checked pixel by pixel against a decoder nobody here wrote: netpbm's
 // ilbmtoppm, on every colour picture of the sample issue and on pictures netpbm's ppmtoilbm made.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -40,9 +41,10 @@ constexpr uint16_t kNarrowWidth = 320;
   const std::optional<std::string> ppmtoilbm = testing_support::FindProgram("ppmtoilbm");    \
   if (!ilbmtoppm || !ppmtoilbm) GTEST_SKIP() << "netpbm is not installed (Debian: netpbm)"
 
-// Files are named after the running test: ctest runs tests side by side.
+// Files are named after the running test and the process: ctest runs tests side by side, and the whole
+// suite runs once more in one process beside them.
 fs::path TestFile(const std::string& stem) {
-  const fs::path dir = fs::temp_directory_path() / "bl8-tests" / "crosscheck";
+  const fs::path dir = fs::temp_directory_path() / "bl8-tests" / ("crosscheck-" + std::to_string(getpid()));
   fs::create_directories(dir);
   return dir / (testing_support::CurrentTestName() + "." + stem);
 }

@@ -194,7 +194,7 @@ TEST(SampleIssue, ListsTheSheetsTheMenuEveryArticleAndEveryPicture) {
   }
   EXPECT_EQ(names,
             (std::vector<std::string>{
-                "BL-FONT.LBM", "BL-ICON.LBM",  "BL-MENU.TXT",   "BLPACK.TXT",  "C16-256.LBM",  "C16-320.LBM",
+                "BL8.EXE",     "BL-FONT.LBM", "BL-ICON.LBM",  "BL-MENU.TXT",   "BLPACK.TXT",  "C16-256.LBM",  "C16-320.LBM",
                 "C16-640.LBM", "C32-256.LBM",  "C32-320.LBM",   "C4-320.LBM",  "C4-640.LBM",   "C8-320.LBM",
                 "C8-640.LBM",  "CREDITS.TXT",  "HASZNALAT.TXT", "HISTORY.TXT", "JEGYZET.TXT",  "KEP-CGA.TXT",
                 "KEP-EGA.TXT", "KEP-HERC.TXT", "KEP-VGA.TXT",   "KEYS.TXT",    "KOSZONTO.TXT", "MONO256.LBM",

@@ -3,12 +3,13 @@
 set -euo pipefail
 # One group a line, so that changes to one need not touch the others.
 packages=(
-  cmake make g++ clang pkg-config python3 binutils            # build and the build's own checks
+  cmake make g++ clang lld pkg-config python3 binutils        # build, the DOS reader, the build's own checks
   libgtest-dev libgmock-dev libbenchmark-dev                   # tests and benchmarks
   libsdl2-dev libsdl2-image-dev libpng-dev zlib1g-dev          # window, screenshots
   libimagequant-dev netpbm                                     # blpack's converters, reference decodes
   tidy                                                         # HTML validation of blpack export
-  xvfb xauth                                                   # the window under a virtual X server
+  xvfb xauth xdotool evilwm                                    # the window under a virtual X server, driven
+  dosbox                                                       # the DOS reader proved on another emulator
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "frontend/sdl/host_input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frontend/sdl/key_map.h"
 
@@ -40,6 +41,11 @@ void HostInput::MouseMotion(int dx, int dy, int shown_width, int shown_height) {
   queue_.push_back(Item{Item::Kind::kMotion, SDL_SCANCODE_UNKNOWN, false, mx, my});
 }
 
+void HostInput::MousePosition(double x, double y) {
+  queue_.push_back(Item{Item::Kind::kPosition, SDL_SCANCODE_UNKNOWN, false, 0, 0, std::clamp(x, 0.0, 1.0),
+                        std::clamp(y, 0.0, 1.0)});
+}
+
 void HostInput::MouseButton(bool left_down) {
   if (left_down == button_down_) return;
   button_down_ = left_down;
@@ -50,10 +56,11 @@ void HostInput::ReleaseAll() {
   while (!held_.empty()) Key(held_.front(), false);
 }
 
-std::vector<InputEvent> HostInput::TakeFrame() {
+std::vector<InputEvent> HostInput::TakeFrame(const PcPointer& pointer) {
   std::vector<InputEvent> events;
   std::vector<SDL_Scancode> pressed;  // this frame
   bool button_changed = false;
+  bool placed = false;  // a host position arrived for a pointer that follows it
   long dx = 0, dy = 0;
   while (!queue_.empty()) {
     const Item& item = queue_.front();
@@ -74,11 +81,32 @@ std::vector<InputEvent> HostInput::TakeFrame() {
       e.kind = InputEvent::Kind::kMouseButton;
       e.down = item.down;
       events.push_back(e);
+    } else if (item.kind == Item::Kind::kPosition) {
+      if (pointer.follows) {
+        placed = true;
+      } else if (have_position_) {
+        // Shares of the picture, as mickeys: the picture stands for the whole screen.
+        constexpr int kScale = 1 << 16;
+        dx += Mickeys(static_cast<int>(std::lround((item.x - position_x_) * kScale)), kScale, kMickeysAcross, rest_x_);
+        dy += Mickeys(static_cast<int>(std::lround((item.y - position_y_) * kScale)), kScale, kMickeysDown, rest_y_);
+      }
+      have_position_ = true;
+      position_x_ = item.x;
+      position_y_ = item.y;
     } else {
       dx += item.dx;
       dy += item.dy;
     }
     queue_.pop_front();
+  }
+  if (placed) {
+    // The motion that, added to what the driver still holds, takes the pointer to the host's position; rows
+    // take two mickeys each, and the program halves the count rounding down, so it gets an even one.
+    const int across = std::clamp(static_cast<int>(position_x_ * kMickeysAcross), kPointerMinX, kPointerMaxX);
+    const int down = std::clamp(static_cast<int>(position_y_ * kMickeysDown / kMickeysPerRow) + kPointerTipAbove,
+                                kPointerMinY, kPointerMaxY);
+    dx += across - pointer.x - pointer.pending_x;
+    dy += (down - pointer.y) * kMickeysPerRow - pointer.pending_y;
   }
   if (dx != 0 || dy != 0) {
     InputEvent e;

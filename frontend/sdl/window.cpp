@@ -18,6 +18,8 @@ namespace {
 constexpr std::chrono::milliseconds kMaxLag{100};
 // Without --scale the window takes this share of the desktop at most.
 constexpr double kDesktopShare = 0.9;
+// How long a notice (a screenshot's name) stays in the title bar.
+constexpr std::chrono::seconds kNoticeTime{4};
 constexpr const char* kCaptureHint = " - click to give the mouse to the PC";
 constexpr const char* kReleaseHint = " - Ctrl+F10 releases the mouse";
 }  // namespace
@@ -32,10 +34,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
   machine.Card().Render(w->frame_);
   const int pw = w->frame_.present_width;
   const int ph = w->frame_.present_height;
-  int scale = options.scale;
+  SDL_Rect usable{0, 0, pw, ph};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, pw, ph};
+  // A window larger than the desktop could not be seen whole: --scale is bounded by it too.
+  const int fits = std::max(1, std::min(usable.w / pw, usable.h / ph));
+  int scale = std::min(options.scale, fits);
   if (scale <= 0) {
-    SDL_Rect usable{0, 0, pw, ph};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, pw, ph};
     scale = std::max(1, std::min(static_cast<int>(usable.w * kDesktopShare) / pw,
                                  static_cast<int>(usable.h * kDesktopShare) / ph));
   }
@@ -50,8 +54,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
   }
   SDL_SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
   w->title_ = options.title;
-  w->capture_mouse_ = options.capture_mouse;
-  w->CaptureMouse(false);
+  w->mouse_ = options.mouse;
+  w->capture_on_click_ = options.capture_on_click;
+  w->integer_scale_ = options.integer_scale;
+  w->monochrome_ = options.monochrome;
+  w->shots_dir_ = options.shots_dir;
+  w->UpdateTitle();
   w->have_frame_ = false;
   w->Show(machine);
   return w;
@@ -66,6 +74,10 @@ Window::~Window() {
 
 bool Window::OnFrame(machine::Machine& machine) {
   if (!HandleEvents()) return false;
+  if (!notice_.empty() && std::chrono::steady_clock::now() >= notice_until_) {
+    notice_.clear();
+    UpdateTitle();
+  }
   Show(machine);
   // Pacing: the virtual clock may run ahead of the wall clock by nothing; the process sleeps meanwhile,
   // which is also where a program polling for the retrace spends its time.
@@ -113,14 +125,16 @@ bool Window::HandleEvents() {
             std::string path, error;
             if (Screenshot(path, error)) {
               std::fprintf(stderr, "bl8: screenshot %s\n", path.c_str());
+              Notice("saved " + path);
             } else {
               std::fprintf(stderr, "bl8: %s\n", error.c_str());
+              Notice("no screenshot: " + error);
             }
           }
           break;
         }
-        if (key == SDL_SCANCODE_F10 && down && (e.key.keysym.mod & KMOD_CTRL) && captured_) {
-          CaptureMouse(false);
+        if (key == SDL_SCANCODE_F10 && down && (e.key.keysym.mod & KMOD_CTRL) && mouse_) {
+          if (!e.key.repeat) CaptureMouse(!captured_);
           swallow_f10_up_ = true;
           break;
         }
@@ -132,18 +146,20 @@ bool Window::HandleEvents() {
         break;
       }
       case SDL_MOUSEMOTION:
-        if (sink_ && captured_) {
-          int width = 0, height = 0;
-          ShownSize(width, height);
-          sink_->MouseMotion(e.motion.xrel, e.motion.yrel, width, height);
+        if (!sink_ || !mouse_) break;
+        if (captured_) {
+          const SDL_Rect shown = ShownArea();
+          sink_->MouseMotion(e.motion.xrel, e.motion.yrel, shown.w, shown.h);
+        } else if (!capture_on_click_) {
+          PointAt(e.motion.x, e.motion.y);
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (e.button.button != SDL_BUTTON_LEFT || !capture_mouse_) break;
+        if (e.button.button != SDL_BUTTON_LEFT || !mouse_) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
-        // The click that takes the mouse only takes it: it must not also choose what lies under the pointer.
-        if (!captured_) {
+        if (!captured_ && capture_on_click_) {
+          // The click that takes the mouse only takes it: it must not also choose what lies under the pointer.
           if (down) {
             CaptureMouse(true);
             swallow_release_ = true;
@@ -154,6 +170,8 @@ bool Window::HandleEvents() {
           swallow_release_ = false;
           break;
         }
+        // The pointer goes where the click is first, so a click with no motion before it counts there.
+        if (!captured_) PointAt(e.button.x, e.button.y);
         if (sink_) sink_->MouseButton(down);
         break;
       }
@@ -165,7 +183,7 @@ bool Window::HandleEvents() {
 }
 
 void Window::CaptureMouse(bool on) {
-  on = on && capture_mouse_;
+  on = on && mouse_;
   if (on != captured_) {
     // Relative mode hides the host's pointer and keeps reporting motion at the window's edges.
     SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
@@ -173,20 +191,41 @@ void Window::CaptureMouse(bool on) {
     // A button held while the mouse goes back to the host is let go on the PC.
     if (!on && sink_) sink_->MouseButton(false);
   }
-  const std::string title = title_ + (!capture_mouse_ ? "" : captured_ ? kReleaseHint : kCaptureHint);
+  UpdateTitle();
+}
+
+void Window::UpdateTitle() {
+  const char* hint = !mouse_ ? "" : captured_ ? kReleaseHint : capture_on_click_ ? kCaptureHint : "";
+  const std::string title = notice_.empty() ? title_ + hint : notice_ + " - " + title_;
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
-void Window::ShownSize(int& width, int& height) {
+void Window::Notice(const std::string& text) {
+  notice_ = text;
+  notice_until_ = std::chrono::steady_clock::now() + kNoticeTime;
+  UpdateTitle();
+}
+
+SDL_Rect Window::ShownArea() {
   int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   SDL_GetWindowSize(window_, &win_w, &win_h);
-  width = height = 0;
-  if (out_w <= 0 || out_h <= 0 || !have_frame_) return;
-  const Placement place = PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h);
+  if (out_w <= 0 || out_h <= 0 || !have_frame_) return SDL_Rect{0, 0, 0, 0};
+  const Placement place =
+      PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
   // High-density displays give the renderer more pixels than the window has coordinates.
-  width = static_cast<int>(static_cast<long>(place.width) * win_w / out_w);
-  height = static_cast<int>(static_cast<long>(place.height) * win_h / out_h);
+  auto to_window = [](int v, int window, int out) { return static_cast<int>(static_cast<long>(v) * window / out); };
+  return SDL_Rect{to_window(place.x, win_w, out_w), to_window(place.y, win_h, out_h),
+                  to_window(place.width, win_w, out_w), to_window(place.height, win_h, out_h)};
+}
+
+void Window::PointAt(int x, int y) {
+  const SDL_Rect shown = ShownArea();
+  if (shown.w <= 0 || shown.h <= 0 || !sink_) return;
+  // The host's pointer stays in sight: the PC's stands under it, and before the program shows its own
+  // (the title screen, a picture) it is the only one.
+  // Just off the picture's edge the PC's pointer stays at the edge, where a quick motion out leaves it.
+  sink_->MousePosition((x - shown.x + 0.5) / shown.w, (y - shown.y + 0.5) / shown.h);
 }
 
 void Window::ToggleFullscreen() {
@@ -203,6 +242,7 @@ void Window::Show(machine::Machine& machine) {
   int first = 0, last = -1;
   if (changed) {
     machine.Card().Render(next_);
+    if (monochrome_) TintMonochrome(next_, *monochrome_);
     shown_ = stamp;
     const bool same_size = have_frame_ && next_.width == frame_.width && next_.height == frame_.height;
     const size_t line = static_cast<size_t>(next_.width) * 4;
@@ -220,7 +260,8 @@ void Window::Show(machine::Machine& machine) {
   int out_w = 0, out_h = 0;
   SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
   if (out_w <= 0 || out_h <= 0) return;
-  const Placement place = PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h);
+  const Placement place =
+      PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
   if (!texture_ || texture_width_ != place.width || texture_height_ != place.height) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, place.width,
@@ -257,11 +298,15 @@ bool Window::Screenshot(std::string& path, std::string& error) {
     error = "nothing shown yet";
     return false;
   }
+  std::error_code ec;
+  if (!shots_dir_.empty()) std::filesystem::create_directories(shots_dir_, ec);
   for (int n = 1;; ++n) {
     char name[32];
     std::snprintf(name, sizeof name, "bl8-%04d.png", n);
-    if (!std::filesystem::exists(name)) {
-      path = name;
+    const std::filesystem::path candidate = shots_dir_.empty() ? std::filesystem::path(name)
+                                                                : std::filesystem::path(shots_dir_) / name;
+    if (!std::filesystem::exists(candidate, ec)) {
+      path = candidate.string();
       break;
     }
   }

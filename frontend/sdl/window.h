@@ -1,16 +1,19 @@
 // The window front end: shows the virtual display scaled to the window with its 4:3 aspect, paces the
 // virtual clock to the wall clock and sleeps while the program waits for the retrace, toggles full screen
-// (F11, Alt+Enter), writes screenshots (F12) and ends the run when the window is closed. A click into the
-// window captures the mouse for the PC; Ctrl+F10 or leaving the window gives it back.
+// (F11, Alt+Enter), writes screenshots (F12) and ends the run when the window is closed. Over the picture
+// the PC's pointer follows the host's; Ctrl+F10 captures the mouse for the PC instead (relative motion,
+// host pointer hidden) and gives it back.
 #pragma once
 
 #include <SDL.h>
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "frontend/monitor.h"
 #include "frontend/presentation.h"
 #include "machine/video_card.h"
 
@@ -25,8 +28,12 @@ class InputSink;
 struct WindowOptions {
   int scale = 0;  // 0: the largest whole multiple of the presentation size that fits the desktop
   bool fullscreen = false;
+  bool integer_scale = false;  // only whole multiples of the presentation size, with black borders
   std::string title = "bl8";
-  bool capture_mouse = true;  // false: the PC has no mouse, so the host's is never taken
+  bool mouse = true;              // false: the PC has no mouse, so the host's is never used
+  bool capture_on_click = false;  // a click captures the mouse, which then moves the PC's by relative motion
+  std::optional<Monitor> monochrome;  // the monitor of a monochrome card, whose frames it recolours
+  std::string shots_dir;              // where F12 writes; empty: the current folder
 };
 
 class Window {
@@ -43,7 +50,7 @@ class Window {
   // and waits until the wall clock has caught up with the virtual one. False when the person closed the
   // window.
   bool OnFrame(machine::Machine& machine);
-  // Writes what the person sees, at the presentation size, as a PNG in the current directory.
+  // Writes what the person sees, at the presentation size, as a PNG into the shots folder.
   bool Screenshot(std::string& path, std::string& error);
 
  private:
@@ -52,8 +59,13 @@ class Window {
   void Show(machine::Machine& machine);
   void ToggleFullscreen();
   void CaptureMouse(bool on);
+  void UpdateTitle();
+  // Shows a short message in the title bar for a few seconds.
+  void Notice(const std::string& text);
   // The picture of the display inside the window, in window coordinates (those of mouse motion).
-  void ShownSize(int& width, int& height);
+  SDL_Rect ShownArea();
+  // The host pointer at window position (x, y), handed to the PC when it lies over the picture.
+  void PointAt(int x, int y);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -62,7 +74,13 @@ class Window {
   int texture_height_ = 0;
   InputSink* sink_ = nullptr;
   std::string title_;
-  bool capture_mouse_ = true;
+  bool mouse_ = true;
+  bool capture_on_click_ = false;
+  bool integer_scale_ = false;
+  std::optional<Monitor> monochrome_;
+  std::string shots_dir_;
+  std::string notice_;
+  std::chrono::steady_clock::time_point notice_until_;
   bool captured_ = false;
   bool swallow_release_ = false;  // the release of the click that captured the mouse
   bool swallow_f10_up_ = false;

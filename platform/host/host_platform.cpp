@@ -115,14 +115,14 @@ void FillFar(FarPtr destination, uint8_t value, uint16_t count) {
   }
 }
 
-FarPtr ReserveNear(uint16_t count) {
+FarPtr ReserveNear(void*, uint16_t count) {
   if (count > machine::Machine::kTransferSize) std::abort();  // a reader fault: near data is never this big
   host::transfer_used = count;
   return FarPtr{machine::Machine::kProgramSegment, machine::Machine::kTransferOffset};
 }
 
 FarPtr ShareNear(const void* data, uint16_t count) {
-  const FarPtr area = ReserveNear(count);
+  const FarPtr area = ReserveNear(nullptr, count);
   std::memcpy(bound->Ram() + Linear(area), data, count);
   return area;
 }

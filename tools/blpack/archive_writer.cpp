@@ -13,6 +13,8 @@ void WriteIssue(const IssuePlan& plan, const std::filesystem::path& output) {
     // Stored plain: the issue file must stay a program that runs.
     std::ifstream front = OpenForReading(*plan.front);
     out.CopyFrom(front, plan.front_size, *plan.front);
+  } else if (!plan.front_bytes.empty()) {
+    out.Write(std::string(plan.front_bytes.begin(), plan.front_bytes.end()));
   }
   for (const PlannedEntry& entry : plan.entries) {
     std::string bytes = ReadFileBytes(entry.source, entry.record.size);

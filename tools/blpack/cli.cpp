@@ -18,8 +18,13 @@ struct Command {
 
 // A new command is one more row here.
 constexpr Command kCommands[] = {
-    {"build", "DIR -o FILE [--front FILE]",
-     "build an issue file from the files of DIR, with the program FILE in front", RunBuild},
+    {"build", "DIR -o FILE [--front FILE | --no-front] [--incomplete]",
+     "build an issue file from the files of DIR, with the DOS reader (or the program FILE, or nothing)\n"
+     "      in front; refuses a folder without BL-MENU.TXT, BL-FONT.LBM or BL-ICON.LBM unless\n"
+     "      --incomplete, warns of menu links to entries the folder lacks",
+     RunBuild},
+    {"new", "DIR", "make a small issue folder to start from: menu, two articles, a picture, font and icons",
+     RunNew},
     {"list", "FILE", "list the directory of an issue file", RunList},
     {"extract", "FILE DIR", "write every entry of an issue file into DIR, descrambled", RunExtract},
     {"font", "FONT.bdf -o FILE",
@@ -28,7 +33,7 @@ constexpr Command kCommands[] = {
      RunSheet},
     {"ilbm", "PICTURE.png -o FILE --planes 1..5",
      "make a ByteRun1 ILBM picture of 2 to 32 colours (2^planes) from a PNG", RunIlbm},
-    {"export", "ISSUE OUTDIR [--text-only] [--lang TAG]",
+    {"export", "ISSUE OUTDIR [--text-only] [--lang TAG] [--system-font]",
      "write an issue file or folder as UTF-8 texts and a web site (index.html, pages, PNGs)", RunExport},
 };
 

@@ -13,6 +13,7 @@ void RunList(const std::vector<std::string>& arguments, std::ostream& out);
 void RunExtract(const std::vector<std::string>& arguments, std::ostream& out);
 void RunFont(const std::vector<std::string>& arguments, std::ostream& out);
 void RunSheet(const std::vector<std::string>& arguments, std::ostream& out);
+void RunNew(const std::vector<std::string>& arguments, std::ostream& out);
 void RunIlbm(const std::vector<std::string>& arguments, std::ostream& out);
 void RunExport(const std::vector<std::string>& arguments, std::ostream& out);
 

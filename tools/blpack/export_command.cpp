@@ -13,6 +13,8 @@ void RunExport(const std::vector<std::string>& arguments, std::ostream& out) {
   for (const std::string& argument : arguments) {
     if (argument == "--text-only") {
       request.text_only = true;
+    } else if (argument == "--system-font") {
+      request.bitmap_font = false;
     } else {
       rest.push_back(argument);
     }
@@ -20,7 +22,10 @@ void RunExport(const std::vector<std::string>& arguments, std::ostream& out) {
   const ParsedArguments parsed = ParseArguments(rest, {"--lang"}, 2);
   request.issue = parsed.positional[0];
   request.out = parsed.positional[1];
-  if (const std::string* lang = parsed.Option("--lang")) request.lang = *lang;
+  if (const std::string* lang = parsed.Option("--lang")) {
+    if (!IsLanguageTag(*lang)) throw UsageError("--lang " + Printable(*lang) + " is not a language tag such as hu or en-GB");
+    request.lang = *lang;
+  }
 
   const ExportResult result = ExportIssue(request);
   out << "wrote " << result.written.size() << " files into " << Shown(request.out) << "\n";

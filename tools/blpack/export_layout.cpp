@@ -33,6 +33,8 @@ struct DisplayForm {
   void End() {
     if (LastIs(kLineEnd) || LastIs(kPageBreak)) bytes.pop_back();
     bytes.push_back(Mark(kTextEnd));
+    // A page that would begin after the text end cannot be reached: the page holding it is the last.
+    while (page_starts.back() >= bytes.size()) page_starts.pop_back();
   }
 };
 
@@ -105,16 +107,20 @@ void ReadMenuBody(Reader& in, DisplayForm& out, std::vector<std::string>& proble
   }
 }
 
-void AddLine(LaidOutPage& page, PageLine& line) {
-  if (page.size() < kLinesPerPage) page.push_back(std::move(line));
+// False when the page is already full: the reader draws nothing past its 28th line.
+bool AddLine(LaidOutPage& page, PageLine& line) {
+  const bool room = page.size() < kLinesPerPage;
+  if (room) page.push_back(std::move(line));
   line = PageLine{};
+  return room;
 }
 
 // One page as the page renderer walks it: lines end at line ends and rules, a link mark hides the rest of
-// its line, and nothing past the 28th line is drawn.
-LaidOutPage LayOutPage(const std::vector<TextChar>& bytes, size_t from) {
+// its line, and nothing past the 28th line is drawn (`overflow` then says so).
+LaidOutPage LayOutPage(const std::vector<TextChar>& bytes, size_t from, bool& overflow) {
   LaidOutPage page;
   PageLine line;
+  overflow = false;
   for (size_t at = from; at < bytes.size(); ++at) {
     uint8_t code = bytes[at].code;
     if (code == kLinkMark) {
@@ -128,21 +134,29 @@ LaidOutPage LayOutPage(const std::vector<TextChar>& bytes, size_t from) {
     }
     if (code == kPageBreak || code == kTextEnd) break;
     if (code == kLineEnd) {
-      AddLine(page, line);
+      overflow |= !AddLine(page, line);
     } else if (code == kRuleMark) {
       line.rule = true;
-      AddLine(page, line);
+      overflow |= !AddLine(page, line);
     } else {
       line.visible.push_back(bytes[at]);
     }
   }
-  if (!line.visible.empty() || line.has_link) AddLine(page, line);
+  if (!line.visible.empty() || line.has_link) overflow |= !AddLine(page, line);
   return page;
 }
 
 LaidOutText LayOutPages(const DisplayForm& form) {
   LaidOutText text;
-  for (const size_t start : form.page_starts) text.pages.push_back(LayOutPage(form.bytes, start));
+  for (const size_t start : form.page_starts) {
+    bool overflow = false;
+    text.pages.push_back(LayOutPage(form.bytes, start, overflow));
+    if (overflow) {
+      text.problems.push_back("page " + std::to_string(text.pages.size()) + " has more than " +
+                              std::to_string(kLinesPerPage) + " lines (rules do not count towards a page's lines); " +
+                              "the reader shows the first " + std::to_string(kLinesPerPage));
+    }
+  }
   return text;
 }
 
@@ -172,9 +186,9 @@ LaidOutMenu LayOutMenu(const DecodedText& text) {
   DisplayForm form;
   ReadMenuBody(in, form, menu.body.problems);
   form.End();
-  const std::vector<std::string> problems = std::move(menu.body.problems);
+  std::vector<std::string> problems = std::move(menu.body.problems);
   menu.body = LayOutPages(form);
-  menu.body.problems = problems;
+  menu.body.problems.insert(menu.body.problems.begin(), problems.begin(), problems.end());
   menu.readable = true;
   return menu;
 }
@@ -214,7 +228,7 @@ LaidOutText LayOutArticle(const DecodedText& text) {
   if (form.LastIs(kLineEnd)) form.bytes.pop_back();
   form.bytes.push_back(Mark(kTextEnd));
   LaidOutText laid_out = LayOutPages(form);
-  laid_out.problems = std::move(problems);
+  laid_out.problems.insert(laid_out.problems.begin(), problems.begin(), problems.end());
   return laid_out;
 }
 

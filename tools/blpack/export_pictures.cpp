@@ -43,6 +43,10 @@ ExportedPicture PictureAsShown(const IlbmPicture& picture) {
                     std::to_string(1u << picture.planes) + " colours" +
                     (colour ? ", as the VGA's 6-bit colour registers show them"
                             : ", as the file gives them (the reader shows them black and white)");
+  // The reader's 320x200 screen for 32 colours holds no more; the export keeps the whole picture.
+  if (five_planes && (image.width != kScreenWidth / 2 || image.height != kShortScreenLines)) {
+    out.description += "; on VGA the reader shows its first 320 × 200 pixels";
+  }
   return out;
 }
 

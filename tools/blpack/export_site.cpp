@@ -12,6 +12,7 @@
 #include "archive/archive_format.h"
 #include "tools/blpack/entry_names.h"
 #include "tools/blpack/errors.h"
+#include "tools/blpack/export_font.h"
 #include "tools/blpack/export_html.h"
 #include "tools/blpack/export_layout.h"
 #include "tools/blpack/export_pictures.h"
@@ -19,7 +20,6 @@
 #include "tools/blpack/host_files.h"
 #include "tools/blpack/ilbm_reader.h"
 #include "tools/blpack/issue_file.h"
-#include "tools/blpack/issue_plan.h"
 #include "tools/blpack/png_file.h"
 
 namespace blpack {
@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kMenuName = "BL-MENU.TXT";
+constexpr std::string_view kFontSheetName = "BL-FONT.LBM";
 constexpr std::string_view kDefaultLang = "hu";
 constexpr std::string_view kLangLine = "lang:";
 
@@ -38,21 +39,61 @@ struct IssueEntry {
   bool picture = false;
 };
 
-std::vector<IssueEntry> ReadEntries(const fs::path& issue) {
+struct IssueEntries {
   std::vector<IssueEntry> entries;
+  std::vector<LeftOut> left_out;  // files of a folder that could never be entries
+};
+
+bool IsProgram(const std::string& name, const std::string& bytes) {
+  return HasFrontSuffix(name) && bytes.starts_with("MZ");
+}
+
+// A folder as `blpack build` would take it, except that a DOS program in it (as `blpack extract` leaves
+// the front program) is taken for the front, and files the build would refuse are left out, not fatal.
+IssueEntries ReadFolder(const fs::path& folder) {
+  IssueEntries read;
+  std::vector<std::pair<std::string, fs::path>> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::error_code type_ec;
+    if (fs::is_regular_file(it->path(), type_ec)) files.emplace_back(StoredName(it->path().filename().string()), it->path());
+  }
+  if (ec) throw ToolError(Shown(folder) + ": cannot read it: " + ec.message());
+  std::sort(files.begin(), files.end());
+  std::set<std::string> names;
+  for (const auto& [name, path] : files) {
+    const std::string shown = Printable(path.filename().string());
+    const uint64_t size = fs::file_size(path, ec);
+    if (ec) throw ToolError(Shown(path) + ": cannot read it: " + ec.message());
+    if (const auto problem = StoredNameProblem(name)) {
+      read.left_out.push_back({shown, *problem + "; the reader could never find it"});
+    } else if (!names.insert(name).second) {
+      read.left_out.push_back({shown, "another file of the folder has the same name " + Printable(name)});
+    } else if (size > archive_format::kMaxEntrySize) {
+      read.left_out.push_back({shown, "it has " + std::to_string(size) + " bytes, more than the " +
+                                          std::to_string(archive_format::kMaxEntrySize) + " an entry may hold"});
+    } else {
+      std::string bytes = ReadFileBytes(path, size);
+      const bool front = IsProgram(name, bytes);
+      read.entries.push_back({name, std::move(bytes), front});
+    }
+  }
+  return read;
+}
+
+IssueEntries ReadEntries(const fs::path& issue) {
+  IssueEntries read;
   std::error_code ec;
   if (fs::is_directory(issue, ec)) {
-    for (const PlannedEntry& planned : PlanIssue({issue, fs::path(), std::nullopt}).entries) {
-      entries.push_back({planned.record.name, ReadFileBytes(planned.source, planned.record.size)});
-    }
+    read = ReadFolder(issue);
   } else {
     IssueFile file(issue);
     for (const DirectoryRecord& record : file.index().records) {
-      entries.push_back({record.name, file.ReadEntry(record), IsFrontRecord(record)});
+      read.entries.push_back({record.name, file.ReadEntry(record), IsFrontRecord(record)});
     }
   }
-  for (IssueEntry& entry : entries) entry.picture = entry.bytes.starts_with("FORM");
-  return entries;
+  for (IssueEntry& entry : read.entries) entry.picture = !entry.front && entry.bytes.starts_with("FORM");
+  return read;
 }
 
 // The entry the reader finds for a name taken out of a line: letters a to z upper-cased, the name ended
@@ -105,10 +146,7 @@ std::optional<std::string> MenuLanguage(const DecodedText& menu) {
       std::string tag = line.substr(kLangLine.size());
       tag.erase(0, tag.find_first_not_of(' '));
       tag.erase(tag.find_last_not_of(' ') + 1);
-      const bool valid = !tag.empty() && tag.size() <= 35 && std::all_of(tag.begin(), tag.end(), [](char ch) {
-        return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-';
-      });
-      if (head == kLangLine && valid) return tag;
+      if (head == kLangLine && IsLanguageTag(tag)) return tag;
     }
     first = false;
     line.clear();
@@ -162,8 +200,9 @@ struct Choice {
 
 class SiteWriter {
  public:
-  SiteWriter(const ExportRequest& request, std::vector<IssueEntry> entries)
-      : request_(request), entries_(std::move(entries)), items_(entries_.size()) {
+  SiteWriter(const ExportRequest& request, IssueEntries read)
+      : request_(request), entries_(std::move(read.entries)), items_(entries_.size()) {
+    result_.left_out = std::move(read.left_out);
     for (const IssueEntry& entry : entries_) bases_.push_back(entry.front ? "" : names_.For(entry.name));
   }
 
@@ -172,7 +211,13 @@ class SiteWriter {
     MakeFolder(request_.out / "text");
     for (size_t i = 0; i < entries_.size(); ++i) {
       if (entries_[i].front || entries_[i].picture) continue;
-      Write("text/" + bases_[i] + ".txt", PlainText(DecodeText(entries_[i].bytes).chars));
+      const DecodedText text = DecodeText(entries_[i].bytes);
+      if (text.cut_at) {
+        Leave(Printable(entries_[i].name), "a " + std::string(entries_[i].bytes[*text.cut_at] ? "0x1A" : "NUL") +
+                                               " byte at offset " + std::to_string(*text.cut_at) +
+                                               " ends the text; the reader shows nothing after it");
+      }
+      Write("text/" + bases_[i] + ".txt", PlainText(text.chars));
     }
     if (request_.text_only) return std::move(result_);
 
@@ -182,7 +227,9 @@ class SiteWriter {
       if (entries_[i].picture) WritePicture(i);
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
-      if (items_[i].linked && !entries_[i].picture) WriteArticle(i);
+      // Without contents every text is an article, so that nothing is only plain text.
+      const bool article = items_[i].linked || (!menu_fault_.empty() && !entries_[i].front);
+      if (article && !entries_[i].picture) WriteArticle(i);
     }
     Write(std::string(kStylesheetName), Stylesheet(font_written_));
     WriteIndex();
@@ -203,8 +250,6 @@ class SiteWriter {
   }
 
   void Leave(std::string what, std::string why) { result_.left_out.push_back({std::move(what), std::move(why)}); }
-
-  std::string Lang() const { return lang_; }
 
   // The menu: its pages and what each link line opens.
   void ReadMenu() {
@@ -239,10 +284,10 @@ class SiteWriter {
           if (item.linked) continue;
           item = {page[l].visible, p, true};
         }
-        if (LinkNames(page[l].link).size() != 1 && LinkNames(page[l].link).size() != 4) {
-          Leave(LineName(p, l, page[l]), "its list of alternatives has " +
-                                             std::to_string(LinkNames(page[l].link).size()) +
-                                             " names, not the four the reader expects");
+        const size_t names = LinkNames(page[l].link).size();
+        if (names != 1 && names != 4) {
+          Leave(LineName(p, l, page[l]),
+                "its list of alternatives has " + std::to_string(names) + " names, not the four the reader expects");
         }
       }
     }
@@ -398,7 +443,21 @@ class SiteWriter {
     Write(bases_[entry] + ".html", RenderDocument({lang_, title, body, false}));
   }
 
-  void WriteFont() {}
+  void WriteFont() {
+    if (!request_.bitmap_font) return;
+    const std::optional<size_t> sheet = FindEntry(entries_, kFontSheetName);
+    if (!sheet) {
+      Leave("the magazine's font", "the issue has no " + std::string(kFontSheetName));
+      return;
+    }
+    const SheetFont font = FontFromSheet(entries_[*sheet].bytes);
+    if (!font.fault.empty()) {
+      Leave("the magazine's font", std::string(kFontSheetName) + " cannot be read: " + font.fault);
+      return;
+    }
+    Write(std::string(kFontName), font.ttf);
+    font_written_ = true;
+  }
 
   void WriteIndex() {
     const bool menu_ok = menu_fault_.empty();
@@ -436,7 +495,7 @@ class SiteWriter {
       const IssueEntry& entry = entries_[i];
       if (entry.front || items_[i].linked || (menu_ok && entry.name == kMenuName)) continue;
       if (entry.picture && !picture_ok_.contains(i)) continue;
-      const std::string href = entry.picture ? bases_[i] + ".html" : "text/" + bases_[i] + ".txt";
+      const std::string href = entry.picture || !menu_ok ? bases_[i] + ".html" : "text/" + bases_[i] + ".txt";
       list += "<li><a href=\"" + EscapeHtml(href) + "\">" + EscapeHtml(Printable(entry.name)) + "</a></li>\n";
     }
     if (list.empty()) return "";
@@ -458,6 +517,14 @@ class SiteWriter {
 };
 
 }  // namespace
+
+bool IsLanguageTag(std::string_view tag) {
+  constexpr size_t kLongestTag = 35;
+  return !tag.empty() && tag.size() <= kLongestTag && tag.front() != '-' && tag.back() != '-' &&
+         std::all_of(tag.begin(), tag.end(), [](char ch) {
+           return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') || ch == '-';
+         });
+}
 
 ExportResult ExportIssue(const ExportRequest& request) {
   return SiteWriter(request, ReadEntries(request.issue)).Run();

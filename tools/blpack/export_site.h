@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace blpack {
@@ -14,7 +15,7 @@ struct ExportRequest {
   std::filesystem::path out;
   bool text_only = false;       // only OUT/text/NAME.txt
   std::string lang;             // overrides what the menu says; empty: the menu's, else "hu"
-  bool bitmap_font = false;     // the magazine's own font for the text, with a switch to the system font
+  bool bitmap_font = true;      // the magazine's own font for the text, with a switch to the system font
 };
 
 struct LeftOut {
@@ -26,6 +27,9 @@ struct ExportResult {
   std::vector<std::filesystem::path> written;  // relative to the output folder, in the order written
   std::vector<LeftOut> left_out;
 };
+
+// Letters, digits and inner hyphens, as the language tags of HTML are written ("hu", "en-GB").
+bool IsLanguageTag(std::string_view tag);
 
 // Writes everything that can be read and lists the rest; throws ToolError only when the issue cannot be
 // read at all or the output cannot be written.

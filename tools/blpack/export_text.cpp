@@ -88,7 +88,10 @@ DecodedText DecodeText(std::string_view entry) {
   }
   for (; at < end; ++at) {
     const uint8_t b = byte(at);
-    if (b == 0x00 || b == kTextEnd) break;
+    if (b == 0x00 || b == kTextEnd) {
+      if (entry.find_first_not_of(std::string_view("\0\x1A", 2), at) != std::string_view::npos) text.cut_at = at;
+      break;
+    }
     if (text.kind == TextKind::kDos && b == kCarriageReturn) continue;
     text.chars.push_back(text.kind == TextKind::kDos ? DecodeDosByte(b) : DecodeLfByte(b));
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct DecodedText {
   TextKind kind = TextKind::kLf;
   bool wide = false;
   std::vector<TextChar> chars;  // every character the reader would deliver, in order
+  // Where a NUL or an end-of-text byte ended the text early while text, not just padding of such bytes,
+  // follows it: the offset of that byte in the entry. The reader never shows what follows.
+  std::optional<size_t> cut_at;
 };
 
 // What a byte of a DOS text (code page 437) or of an LF text (ISO 8859-2) reads as. The bytes the reader

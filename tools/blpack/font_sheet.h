@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/blpack/bdf_font.h"
+#include "tools/blpack/font_codes.h"
 
 namespace blpack {
 
@@ -17,8 +18,6 @@ inline constexpr int kFirstFontCode = 0x20;
 inline constexpr int kGlyphCount = 192;
 inline constexpr int kFontSheetWidth = kGlyphWidth * kGlyphCount;
 
-// The Unicode character that font code `code` (0x20 to 0xDF) shows.
-uint32_t FontCodeToUnicode(int code);
 
 // One byte per pixel, 1 for a lit pixel, kFontSheetWidth x kGlyphHeight, rows top to bottom.
 // Glyphs are placed on a common baseline: the font's ascent and descent are centred in the cell's height

@@ -7,6 +7,9 @@ namespace blpack {
 namespace {
 
 constexpr uint8_t kMaxPlanes = 5;
+// Far beyond any screen of the reader (its widest image is the 1536-pixel font sheet), and small enough that
+// a hostile header cannot ask for gigabytes.
+constexpr uint16_t kMaxSide = 2048;
 constexpr uint8_t kMaskPlane = 1;
 constexpr uint8_t kByteRun1 = 1;
 
@@ -127,6 +130,10 @@ IlbmPicture Decode(std::string_view file) {
       if (header.planes < 1 || header.planes > kMaxPlanes)
         throw Fault("it has " + std::to_string(header.planes) + " planes; the reader shows 1 to 5");
       if (header.width == 0 || header.height == 0) throw Fault("it has no pixels");
+      if (header.width > kMaxSide || header.height > kMaxSide) {
+        throw Fault("it is " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+                    " pixels, more than the " + std::to_string(kMaxSide) + " a side that blpack reads");
+      }
       stage = 1;
     } else if (id == "CMAP") {
       if (stage != 1) throw Fault("CMAP does not follow BMHD");

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "archive/archive_format.h"
+#include "tools/blpack/dos_front.h"
 #include "tools/blpack/entry_names.h"
 #include "tools/blpack/errors.h"
 #include "tools/blpack/host_files.h"
@@ -14,6 +15,9 @@ namespace blpack {
 namespace {
 
 namespace fs = std::filesystem;
+
+// How a name clash with the DOS reader in front names it.
+constexpr const char* kBuiltInFrontShownAs = "the DOS reader in front (give --front FILE or --no-front)";
 
 // Positions are 32-bit, so every byte of the issue file must be reachable by one.
 constexpr uint64_t kMaxFileSize = 0xFFFFFFFFu;
@@ -72,7 +76,14 @@ IssuePlan PlanIssue(const BuildRequest& request) {
   IssuePlan plan;
   std::map<std::string, fs::path> taken;  // stored names and the files they came from
 
-  if (request.front) {
+  if (request.front_choice == FrontChoice::kDosReader) {
+    // The DOS reader always fits a record: it is a program of one 64 KB segment.
+    plan.front_bytes = kDosFront;
+    plan.front_size = kDosFront.size();
+    plan.records.push_back({kDosFrontName, 0, static_cast<uint16_t>(plan.front_size)});
+    taken.emplace(kDosFrontName, kBuiltInFrontShownAs);
+  }
+  if (request.front_choice == FrontChoice::kFile && request.front) {
     const fs::path& front = *request.front;
     OpenForReading(front);
     plan.front = front;
@@ -103,7 +114,8 @@ IssuePlan PlanIssue(const BuildRequest& request) {
     }
     if (position == 0 && HasFrontSuffix(file.name)) {
       Fail(file.source,
-           "it would lie at position 0 and be taken for the unscrambled front program; give --front");
+           "it would lie at position 0 and be taken for the unscrambled front program; give --front or leave out "
+           "--no-front");
     }
     // A position past 32 bits is never handed out: the size check below refuses the whole issue.
     const DirectoryRecord record{file.name, static_cast<uint32_t>(position),

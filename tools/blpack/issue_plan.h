@@ -5,16 +5,21 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "tools/blpack/archive_records.h"
 
 namespace blpack {
 
+// What goes in front of the archive: the DOS reader built with blpack, the program in `front`, or nothing.
+enum class FrontChoice : uint8_t { kDosReader, kFile, kNone };
+
 struct BuildRequest {
   std::filesystem::path folder;
   std::filesystem::path output;
-  std::optional<std::filesystem::path> front;
+  std::optional<std::filesystem::path> front;  // for kFile
+  FrontChoice front_choice = FrontChoice::kDosReader;
 };
 
 struct PlannedEntry {
@@ -24,6 +29,7 @@ struct PlannedEntry {
 
 struct IssuePlan {
   std::optional<std::filesystem::path> front;  // copied plain to position 0
+  std::span<const uint8_t> front_bytes;        // or these bytes (the DOS reader)
   uint64_t front_size = 0;
   std::vector<PlannedEntry> entries;     // stored scrambled, in file order after the front
   std::vector<DirectoryRecord> records;  // the directory: the front's record (if any) first

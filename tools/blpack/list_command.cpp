@@ -5,6 +5,7 @@
 #include "tools/blpack/arguments.h"
 #include "tools/blpack/commands.h"
 #include "tools/blpack/entry_names.h"
+#include "tools/blpack/issue_check.h"
 #include "tools/blpack/issue_file.h"
 
 namespace blpack {
@@ -35,6 +36,12 @@ void RunList(const std::vector<std::string>& arguments, std::ostream& out) {
   }
   out << index.records.size() << (index.records.size() == 1 ? " record" : " records") << "; directory at "
       << index.directory_position << ", " << index.directory_length << " bytes\n";
+  const std::vector<std::string> missing = MissingRequiredEntries(index.records);
+  if (!missing.empty()) {
+    out << "the reader cannot start from it: it has no";
+    for (size_t i = 0; i < missing.size(); ++i) out << (i == 0 ? " " : ", ") << missing[i];
+    out << "\n";
+  }
 }
 
 }  // namespace blpack

@@ -1,0 +1,21 @@
+# cmake -DFILE_LIST=FILE -P check_reader_types.cmake   (FILE holds the reader's sources, separated by ;)
+# The DOS reader has no library for floating point and 64-bit arithmetic that a 16-bit program would call
+# for them: the reader's sources must not name those types. (A float that slipped through would also fail
+# the DOS link; 64-bit addition would not.)
+cmake_policy(SET CMP0007 NEW)
+file(READ "${FILE_LIST}" SOURCES)
+set(found "")
+foreach(source IN LISTS SOURCES)
+  file(STRINGS "${source}" lines REGEX "(^|[^A-Za-z0-9_])(u?int64_t|long long|float|double)([^A-Za-z0-9_]|$)")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" line)
+    # Comments may talk about them.
+    if(NOT line MATCHES "^//")
+      list(APPEND found "${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  list(JOIN found "\n" shown)
+  message(FATAL_ERROR "the reader must not use floating point or 64-bit types:\n${shown}")
+endif()
