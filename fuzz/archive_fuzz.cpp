@@ -1,7 +1,5 @@
 // The trailer, the directory and name lookup of an issue file made of arbitrary bytes. The first input
 // byte picks the adapter kind for alternatives; the rest is the file.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,17 +8,12 @@
 #include "display/adapter.h"
 #include "archive/archive_stream.h"
 #include "core/memory_arena.h"
-#include "tests/support/virtual_pc.h"
+#include "fuzz/fuzz_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::string name = "fuzz-archive-" + std::to_string(getpid()) + ".exe";
-  const std::string path =
-      testing_support::WriteTempFile(name, std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-
-  machine::MachineConfig config;
-  config.program_path = path;
-  testing_support::VirtualPc vpc(config);
+  fuzzing::WriteIssue(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
+  testing_support::VirtualPc& vpc = fuzzing::FreshPc();
   static const uint8_t kKinds[] = {0, 6, 7, 16, 19};
   vpc.Run([&] {
     AdapterKind = kKinds[data[0] % sizeof kKinds];

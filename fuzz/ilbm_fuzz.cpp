@@ -2,8 +2,6 @@
 // and the adapter kind (which decides a picture's path); the rest is the entry, the last in its file, so a
 // read that runs on past it soon meets the file's end. The sanitizers watch the Palette, the RowBuffer
 // and the sheets.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,18 +12,13 @@
 #include "core/memory_arena.h"
 #include "picture/ilbm_loader.h"
 #include "tests/support/archive_image.h"
-#include "tests/support/virtual_pc.h"
+#include "fuzz/fuzz_pc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::string name = "fuzz-ilbm-" + std::to_string(getpid()) + ".exe";
   const std::string entry(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::string path =
-      testing_support::WriteTempFile(name, testing_support::BuildArchiveImageEndingWith({{"P.LBM", entry}}));
-
-  machine::MachineConfig config;
-  config.program_path = path;
-  testing_support::VirtualPc vpc(config);
+  fuzzing::WriteIssue(testing_support::BuildArchiveImageEndingWith({{"P.LBM", entry}}));
+  testing_support::VirtualPc& vpc = fuzzing::FreshPc();
   static const Purpose kPurposes[] = {Purpose::Picture, Purpose::IconSheet, Purpose::FontSheet};
   static const uint8_t kKinds[] = {0, 6, 7, 16, 19};
   vpc.Run([&] {

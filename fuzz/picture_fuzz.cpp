@@ -2,8 +2,6 @@
 // VGA, with the reader's adapter kind to match); the rest is the entry. A successful load is also put on
 // the screen. Every arena byte the load did not allocate is filled beforehand and must come out the same,
 // so a write past the image block stops the fuzzer even where the sanitizers cannot see it.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,7 +14,7 @@
 #include "picture/ilbm_loader.h"
 #include "picture/picture_display.h"
 #include "tests/support/archive_image.h"
-#include "tests/support/virtual_pc.h"
+#include "fuzz/fuzz_pc.h"
 
 namespace {
 constexpr uint8_t kUntouched = 0xA5;
@@ -25,20 +23,15 @@ constexpr uint32_t kWatchedBytes = 0x20000;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::string name = "fuzz-picture-" + std::to_string(getpid()) + ".exe";
   const std::string entry(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::string path =
-      testing_support::WriteTempFile(name, testing_support::BuildArchiveImageEndingWith({{"P.LBM", entry}}));
+  fuzzing::WriteIssue(testing_support::BuildArchiveImageEndingWith({{"P.LBM", entry}}));
 
   static const struct {
     const char* card;
     uint8_t kind;
   } kAdapters[] = {{"hercules", kAdapterHercules}, {"cga", kAdapterCga}, {"ega", kAdapterEga}, {"vga", kAdapterVga}};
   const auto& adapter = kAdapters[data[0] % 4];
-  machine::MachineConfig config;
-  config.adapter = adapter.card;
-  config.program_path = path;
-  testing_support::VirtualPc vpc(config);
+  testing_support::VirtualPc& vpc = fuzzing::FreshPc(adapter.card);
   uint8_t* ram = vpc.pc().Ram();
   vpc.Run([&] {
     AdapterKind = adapter.kind;
@@ -49,8 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint16_t entry_size = 0;
     if (FindEntry("P.LBM", entry_size).failed) return;
     const bool shown = !LoadIlbm().failed;
-    for (uint32_t at = static_cast<uint32_t>(ArenaNext) * 16; at < arena + kWatchedBytes; ++at) {
-      if (ram[at] != kUntouched) abort();
+    static const std::string untouched(kWatchedBytes, static_cast<char>(kUntouched));
+    const uint32_t allocated = static_cast<uint32_t>(ArenaNext) * 16 - arena;
+    if (allocated < kWatchedBytes &&
+        std::memcmp(ram + arena + allocated, untouched.data(), kWatchedBytes - allocated) != 0) {
+      abort();
     }
     if (shown) DisplayPicture();
   });

@@ -1,11 +1,10 @@
 // The text stream and the menu parser on a menu file of arbitrary bytes, then every page of the menu drawn
 // and every link's title built. The first input byte picks the adapter kind for alternatives; the rest
 // is the entry. Checks that the menu never writes past the size the stream reported.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "archive/archive.h"
@@ -18,7 +17,7 @@
 #include "reader/title_line.h"
 #include "core/view_state.h"
 #include "tests/support/archive_image.h"
-#include "tests/support/virtual_pc.h"
+#include "fuzz/fuzz_pc.h"
 
 namespace {
 
@@ -41,31 +40,24 @@ void CheckTextLimit() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  static const std::string name = "fuzz-menu-" + std::to_string(getpid()) + ".exe";
   const std::string menu(reinterpret_cast<const char*>(data + 1), size - 1);
-  const std::string path = testing_support::WriteTempFile(
-      name, testing_support::BuildArchiveImageEndingWith({{"BL-MENU.TXT", menu}, {"NEXT.TXT", "next\r\n"}}));
-
-  machine::MachineConfig config;
-  config.program_path = path;
-  testing_support::VirtualPc vpc(config);
+  fuzzing::WriteIssue(
+      testing_support::BuildArchiveImageEndingWith({{"BL-MENU.TXT", menu}, {"NEXT.TXT", "next\r\n"}}));
+  testing_support::VirtualPc& vpc = fuzzing::FreshPc();
+  uint8_t* ram = vpc.pc().Ram();
   static const uint8_t kKinds[] = {0, 6, 7, 16, 19};
   vpc.Run([&] {
     AdapterKind = kKinds[data[0] % sizeof kKinds];
     if (SetUpArena().failed || OpenArchive().failed) return;
     CheckTextLimit();
 
-    const uint16_t first_free = ArenaNext;
-    for (uint32_t i = 0; i < kCanaryBytes; ++i) {
-      platform::PokeByte(static_cast<uint16_t>(first_free + (i >> 4)), static_cast<uint16_t>(i & 15), kCanary);
-    }
+    // Straight into the PC's memory: the canary is the test's, not the program's.
+    std::memset(ram + static_cast<uint32_t>(ArenaNext) * 16, kCanary, kCanaryBytes);
     uint16_t reported = 0;
     if (OpenText("BL-MENU.TXT", reported).failed) return;
     if (LoadMenu().failed) return;
     for (uint32_t i = reported; i < reported + 64u; ++i) {
-      if (platform::PeekByte(static_cast<uint16_t>(MenuText + (i >> 4)), static_cast<uint16_t>(i & 15)) != kCanary) {
-        std::abort();
-      }
+      if (ram[static_cast<uint32_t>(MenuText) * 16 + i] != kCanary) std::abort();
     }
 
     if (AllocateBlock(kPageImageBytes, PageImage).failed) return;

@@ -71,7 +71,7 @@ class Machine {
   void SetDiskFault(const DiskFault& fault) { config_.fail_disk = fault; }
 
   // Everything the machine holds, to be put back later (machine/machine_snapshot.cpp). Not while the
-  // program runs. A restore replaces the card and the keyboard controller: references to them lapse.
+  // program runs. A restore replaces the keyboard controller: references to it lapse.
   std::unique_ptr<MachineSnapshot> TakeSnapshot() const;
   void RestoreSnapshot(const MachineSnapshot& snapshot);
 

@@ -1,6 +1,7 @@
 #include "machine/machine_snapshot.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "machine/video_cards.h"
 
@@ -26,8 +27,9 @@ std::unique_ptr<MachineSnapshot> Machine::TakeSnapshot() const {
 }
 
 void Machine::RestoreSnapshot(const MachineSnapshot& s) {
-  std::copy(s.ram_.begin(), s.ram_.end(), ram_.begin());
-  card_ = CopyVideoCard(*s.card_);
+  // memcpy, not std::copy: under AddressSanitizer a memmove is copied byte by byte.
+  std::memcpy(ram_.data(), s.ram_.data(), ram_.size());
+  CopyVideoCardInto(*card_, *s.card_);
   dos_->RestoreState(s.dos_);
   KeyboardController* old_keyboard = keyboard_.get();
   keyboard_ = std::make_unique<KeyboardController>(*s.keyboard_);

@@ -15,5 +15,7 @@ inline constexpr std::string_view kCardNames[] = {"vga", "ega", "cga", "hercules
 std::unique_ptr<VideoCard> MakeVideoCard(Machine& machine, std::string_view name);
 // The same card in the same state: memory, registers and all.
 std::unique_ptr<VideoCard> CopyVideoCard(const VideoCard& card);
+// Makes `target`, a card of the same kind, a copy of `source` in place.
+void CopyVideoCardInto(VideoCard& target, const VideoCard& source);
 
 }  // namespace machine

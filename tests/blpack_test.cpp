@@ -211,6 +211,13 @@ const Refusal kRefusals[] = {
        return std::vector<std::string>{};
      },
      "in/a\\x1Ab", "ends a name"},
+    // Found by the build fuzzer: the reader's lookup takes a leading ":" for a list of alternatives.
+    {"NameBeginningWithColon",
+     [](const fs::path& root) {
+       WriteBytes(root / "in" / ":A.TXT", "x");
+       return std::vector<std::string>{};
+     },
+     "in/:A.TXT", "list of alternatives"},
     {"NamesEqualAfterUpperCasing",
      [](const fs::path& root) {
        WriteBytes(root / "in" / "READ.ME", "1");
@@ -310,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BlpackRefusal, ::testing::ValuesIn(kRefusals),
 
 // Names a folder listing can never produce are still checked.
 TEST(BlpackNames, StoredNamesTheReaderCouldNotFindAreRefused) {
-  for (const std::string& bad : {""s, "A/B"s, "A\0B"s, "A\nB"s, "A\fB"s, "A\x1A"s, std::string(28, 'N')}) {
+  for (const std::string& bad :
+       {""s, "A/B"s, "A\0B"s, "A\nB"s, "A\fB"s, "A\x1A"s, std::string(28, 'N'), ":"s, ":A.TXT"s}) {
     EXPECT_TRUE(blpack::StoredNameProblem(bad).has_value()) << blpack::Printable(bad);
   }
   for (const std::string& good : {"BL-MENU.TXT"s, "A B:C\\D"s, std::string(27, 'N'), "\x82\xA0.TXT"s}) {

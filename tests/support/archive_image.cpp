@@ -4,6 +4,17 @@
 
 namespace testing_support {
 
+namespace {
+// Appends the entry's bytes scrambled, in one piece: fuzz targets build an image for every input.
+void AppendScrambled(std::string& out, const std::string& bytes) {
+  const size_t at = out.size();
+  out.resize(at + bytes.size());
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    out[at + i] = static_cast<char>(static_cast<uint8_t>(bytes[i]) ^ archive_format::kScrambleKey);
+  }
+}
+}  // namespace
+
 void AppendLe16(std::string& out, uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
   out.push_back(static_cast<char>(value >> 8));
@@ -29,7 +40,7 @@ std::string BuildArchiveImage(const std::vector<ImageEntry>& entries, const std:
   std::string directory;
   for (const ImageEntry& e : entries) {
     directory += DirectoryRecord(e.name, static_cast<uint32_t>(image.size()), static_cast<uint16_t>(e.bytes.size()));
-    for (char c : e.bytes) image.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ archive_format::kScrambleKey));
+    AppendScrambled(image, e.bytes);
   }
   const auto directory_position = static_cast<uint32_t>(image.size());
   image += directory;
@@ -46,7 +57,7 @@ std::string BuildArchiveImageEndingWith(const std::vector<ImageEntry>& entries, 
   auto position = static_cast<uint32_t>(front.size() + directory_size);
   for (const ImageEntry& e : entries) {
     directory += DirectoryRecord(e.name, position, static_cast<uint16_t>(e.bytes.size()));
-    for (char c : e.bytes) stored.push_back(static_cast<char>(static_cast<uint8_t>(c) ^ archive_format::kScrambleKey));
+    AppendScrambled(stored, e.bytes);
     position += static_cast<uint32_t>(e.bytes.size());
   }
   std::string image = front + directory + stored;

@@ -34,6 +34,8 @@ std::optional<std::string> StoredNameProblem(std::string_view name) {
     const auto byte = static_cast<uint8_t>(c);
     if (archive_format::EndsName(byte)) return "the name holds the byte " + Hex(byte) + ", which ends a name";
   }
+  // A lookup reads a leading ":" as the start of a list of alternatives, so such an entry is never found.
+  if (name.front() == ':') return "the name begins with \":\", which starts a list of alternatives";
   return std::nullopt;
 }
 
