@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frontend/input_event.h"
 #include "frontend/key_map.h"
 
 namespace frontend {
@@ -68,19 +69,11 @@ std::vector<InputEvent> HostInput::TakeFrame(const PcPointer& pointer) {
       if (!item.down && std::find(pressed.begin(), pressed.end(), item.key) != pressed.end()) break;
       if (item.down) pressed.push_back(item.key);
       const ScanBytes bytes = ScanBytesOf(item.key, item.down);
-      for (uint8_t i = 0; i < bytes.count; ++i) {
-        InputEvent e;
-        e.kind = InputEvent::Kind::kKeyByte;
-        e.byte = bytes.bytes[i];
-        events.push_back(e);
-      }
+      for (uint8_t i = 0; i < bytes.count; ++i) events.push_back(frontend::KeyByte(bytes.bytes[i]));
     } else if (item.kind == Item::Kind::kButton) {
       if (button_changed) break;
       button_changed = true;
-      InputEvent e;
-      e.kind = InputEvent::Kind::kMouseButton;
-      e.down = item.down;
-      events.push_back(e);
+      events.push_back(frontend::MouseButton(item.down));
     } else if (item.kind == Item::Kind::kPosition) {
       if (pointer.follows) {
         placed = true;
@@ -109,11 +102,8 @@ std::vector<InputEvent> HostInput::TakeFrame(const PcPointer& pointer) {
     dy += (down - pointer.y) * kMickeysPerRow - pointer.pending_y;
   }
   if (dx != 0 || dy != 0) {
-    InputEvent e;
-    e.kind = InputEvent::Kind::kMouseMove;
-    e.dx = static_cast<int>(std::clamp(dx, -32768L, 32767L));
-    e.dy = static_cast<int>(std::clamp(dy, -32768L, 32767L));
-    events.insert(events.begin(), e);
+    events.insert(events.begin(), frontend::MouseMove(static_cast<int>(std::clamp(dx, -32768L, 32767L)),
+                                            static_cast<int>(std::clamp(dy, -32768L, 32767L))));
   }
   return events;
 }

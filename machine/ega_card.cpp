@@ -1,7 +1,5 @@
 #include "machine/ega_card.h"
 
-#include <cstring>
-
 #include "machine/bios_data_area.h"
 #include "machine/cp437_font.h"
 #include "machine/machine.h"
@@ -147,37 +145,28 @@ bool EgaCard::PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset
   return Locate(linear, plane, offset) && Locate(linear + count - 1, plane, last);
 }
 
+void EgaCard::StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill, uint32_t count) {
+  for (int p = 0; p < 4; ++p) {
+    if (!(sequencer_[kMapMask] & (1 << p))) continue;
+    uint8_t* cells = &planes_[p][offset];
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t value = data ? data[i] : fill;
+      if (cells[i] == value) continue;
+      CellChanged(CellOf(p, offset + i), cells[i], value);
+      cells[i] = value;
+    }
+  }
+}
+
 void EgaCard::WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
   uint32_t offset = 0;
-  if (PlainPlanarBlock(linear, count, offset)) {
-    for (int p = 0; p < 4; ++p) {
-      if (!(sequencer_[kMapMask] & (1 << p))) continue;
-      uint8_t* cells = &planes_[p][offset];
-      for (uint32_t i = 0; i < count; ++i) {
-        if (cells[i] == data[i]) continue;
-        CellChanged(CellOf(p, offset + i), cells[i], data[i]);
-        cells[i] = data[i];
-      }
-    }
-    return;
-  }
+  if (PlainPlanarBlock(linear, count, offset)) return StorePlainBlock(offset, data, 0, count);
   for (uint32_t i = 0; i < count; ++i) EgaCard::WriteMemory(linear + i, data[i]);
 }
 
 void EgaCard::FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) {
   uint32_t offset = 0;
-  if (PlainPlanarBlock(linear, count, offset)) {
-    for (int p = 0; p < 4; ++p) {
-      if (!(sequencer_[kMapMask] & (1 << p))) continue;
-      uint8_t* cells = &planes_[p][offset];
-      for (uint32_t i = 0; i < count; ++i) {
-        if (cells[i] == value) continue;
-        CellChanged(CellOf(p, offset + i), cells[i], value);
-        cells[i] = value;
-      }
-    }
-    return;
-  }
+  if (PlainPlanarBlock(linear, count, offset)) return StorePlainBlock(offset, nullptr, value, count);
   for (uint32_t i = 0; i < count; ++i) EgaCard::WriteMemory(linear + i, value);
 }
 

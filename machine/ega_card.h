@@ -110,6 +110,8 @@ class EgaCard : public VideoCard {
   // The planes a block of plain writes lands in as it is, and its first offset: write mode 0 replacing
   // every bit, no set/reset and no rotation, in a one-bit-a-pixel layout, all of it decoded. Else false.
   bool PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const;
+  // Stores such a block into every plane the map mask enables: `data`, or `fill` when data is null.
+  void StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill, uint32_t count);
   void Store(int plane, uint32_t offset, uint8_t value);
   static uint32_t CellOf(int plane, uint32_t offset) { return (static_cast<uint32_t>(plane) << 16) | offset; }
   uint8_t AttributeColourIndex(int index) const { return attributes_[index & 0x0F]; }

@@ -126,48 +126,37 @@ uint32_t Machine::TakeQuietVideoAccesses(uint32_t wanted) {
   return static_cast<uint32_t>(quiet);
 }
 
-void Machine::WriteVideoBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
-  while (count > 0) {
-    const uint32_t quiet = TakeQuietVideoAccesses(count);
+template <typename SingleAccess, typename QuietRun>
+void Machine::WalkVideoBlock(uint32_t count, SingleAccess single, QuietRun run) {
+  uint32_t done = 0;
+  while (done < count) {
+    const uint32_t quiet = TakeQuietVideoAccesses(count - done);
     if (quiet == 0) {
-      Write8(linear++, *data++);
-      --count;
-      continue;
+      single(done);
+      ++done;
+    } else {
+      run(done, quiet);
+      done += quiet;
     }
-    card_->WriteMemoryBlock(linear, data, quiet);
-    linear += quiet;
-    data += quiet;
-    count -= quiet;
   }
+}
+
+void Machine::WriteVideoBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
+  WalkVideoBlock(
+      count, [&](uint32_t i) { Write8(linear + i, data[i]); },
+      [&](uint32_t i, uint32_t n) { card_->WriteMemoryBlock(linear + i, data + i, n); });
 }
 
 void Machine::FillVideoBlock(uint32_t linear, uint8_t value, uint32_t count) {
-  while (count > 0) {
-    const uint32_t quiet = TakeQuietVideoAccesses(count);
-    if (quiet == 0) {
-      Write8(linear++, value);
-      --count;
-      continue;
-    }
-    card_->FillMemoryBlock(linear, value, quiet);
-    linear += quiet;
-    count -= quiet;
-  }
+  WalkVideoBlock(
+      count, [&](uint32_t i) { Write8(linear + i, value); },
+      [&](uint32_t i, uint32_t n) { card_->FillMemoryBlock(linear + i, value, n); });
 }
 
 void Machine::ReadVideoBlock(uint32_t linear, uint8_t* out, uint32_t count) {
-  while (count > 0) {
-    const uint32_t quiet = TakeQuietVideoAccesses(count);
-    if (quiet == 0) {
-      *out++ = Read8(linear++);
-      --count;
-      continue;
-    }
-    card_->ReadMemoryBlock(linear, out, quiet);
-    linear += quiet;
-    out += quiet;
-    count -= quiet;
-  }
+  WalkVideoBlock(
+      count, [&](uint32_t i) { out[i] = Read8(linear + i); },
+      [&](uint32_t i, uint32_t n) { card_->ReadMemoryBlock(linear + i, out + i, n); });
 }
 
 uint16_t Machine::Read16(uint32_t linear) {

@@ -301,27 +301,10 @@ TEST(HostInput, AClickWithoutMotionBeforeItCountsWhereItIs) {
   EXPECT_EQ(Describe(in.TakeFrame({true, 0, 28, 0, 0})), "move(160,148) btn-down");
 }
 
-InputEvent KeyByte(uint8_t byte) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kKeyByte;
-  e.byte = byte;
-  return e;
-}
-
-InputEvent Move(int dx, int dy) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kMouseMove;
-  e.dx = dx;
-  e.dy = dy;
-  return e;
-}
-
-InputEvent Button(bool down) {
-  InputEvent e;
-  e.kind = InputEvent::Kind::kMouseButton;
-  e.down = down;
-  return e;
-}
+// The events as the window and the script player make them.
+using frontend::KeyByte;
+constexpr auto Move = frontend::MouseMove;
+constexpr auto Button = frontend::MouseButton;
 
 TEST(Recorder, WritesEventsWithTheWaitsBetweenTheirFrames) {
   Recorder r("replay with\nbl8 --headless");
