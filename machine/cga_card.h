@@ -43,6 +43,13 @@ class CgaCard : public VideoCard {
   void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) override {
     for (uint32_t i = 0; i < count; ++i) out[i] = CgaCard::InspectMemory(linear + i);
   }
+  uint16_t ReadMemoryWord(uint32_t linear) override {
+    return static_cast<uint16_t>(CgaCard::InspectMemory(linear) | (CgaCard::InspectMemory(linear + 1) << 8));
+  }
+  void WriteMemoryWord(uint32_t linear, uint16_t value) override {
+    CgaCard::WriteMemory(linear, static_cast<uint8_t>(value));
+    CgaCard::WriteMemory(linear + 1, static_cast<uint8_t>(value >> 8));
+  }
   uint8_t InspectMemory(uint32_t linear) const override;
   bool HandlesPort(uint16_t port) const override { return port >= 0x3D0 && port <= kStatus; }
   uint8_t InPort(uint16_t port) override;

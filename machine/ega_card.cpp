@@ -132,6 +132,33 @@ void EgaCard::WriteMemory(uint32_t linear, uint8_t value) {
   }
 }
 
+bool EgaCard::TextCell(uint32_t linear, uint32_t& offset) const {
+  if (!mode_ || mode_->layout != Layout::kText || (linear & 1) || linear < kCgaWindow || linear >= kWindowEnd) {
+    return false;
+  }
+  offset = (linear - kCgaWindow) >> 1;
+  return true;
+}
+
+// Text screens are written a cell at a time: both bytes of the cell in one step.
+uint16_t EgaCard::ReadMemoryWord(uint32_t linear) {
+  uint32_t offset = 0;
+  if (TextCell(linear, offset)) return static_cast<uint16_t>(planes_[0][offset] | (planes_[1][offset] << 8));
+  const uint8_t low = EgaCard::ReadMemory(linear);
+  return static_cast<uint16_t>(low | (EgaCard::ReadMemory(linear + 1) << 8));
+}
+
+void EgaCard::WriteMemoryWord(uint32_t linear, uint16_t value) {
+  uint32_t offset = 0;
+  if (TextCell(linear, offset)) {
+    Store(0, offset, static_cast<uint8_t>(value));
+    Store(1, offset, static_cast<uint8_t>(value >> 8));
+    return;
+  }
+  EgaCard::WriteMemory(linear, static_cast<uint8_t>(value));
+  EgaCard::WriteMemory(linear + 1, static_cast<uint8_t>(value >> 8));
+}
+
 bool EgaCard::PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const {
   if (!mode_ || count == 0) return false;
   if (mode_->layout != Layout::kCga && mode_->layout != Layout::kPlanar) return false;
@@ -183,6 +210,15 @@ void EgaCard::Store(int plane, uint32_t offset, uint8_t value) {
 
 void EgaCard::WritePlanes(uint32_t offset, uint8_t value) {
   const uint8_t map_mask = sequencer_[kMapMask];
+  // The common write: mode 0 with no set/reset, rotation or logical function, only the bit mask applies.
+  if ((graphics_[kGraphicsMode] & 3) == 0 && graphics_[kEnableSetReset] == 0 && graphics_[kDataRotate] == 0) {
+    const uint8_t keep = static_cast<uint8_t>(~graphics_[kBitMask]);
+    const uint8_t take = graphics_[kBitMask] & value;
+    for (int p = 0; p < 4; ++p) {
+      if (map_mask & (1 << p)) Store(p, offset, static_cast<uint8_t>(take | (latches_[p] & keep)));
+    }
+    return;
+  }
   const int write_mode = graphics_[kGraphicsMode] & 3;
   const int function = (graphics_[kDataRotate] >> 3) & 3;
   const uint8_t bit_mask = graphics_[kBitMask];

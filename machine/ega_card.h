@@ -61,6 +61,8 @@ class EgaCard : public VideoCard {
   void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) override;
   void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) override;
   void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) override;
+  uint16_t ReadMemoryWord(uint32_t linear) override;
+  void WriteMemoryWord(uint32_t linear, uint16_t value) override;
   uint8_t InspectMemory(uint32_t linear) const override;
   bool HandlesPort(uint16_t port) const override;
   uint8_t InPort(uint16_t port) override;
@@ -106,6 +108,9 @@ class EgaCard : public VideoCard {
   virtual void LoadModeColours(const ModeInfo& mode);
   // Where a CPU address lands: the plane and the offset in it, or false when the card does not decode it.
   bool Locate(uint32_t linear, int& plane, uint32_t& offset) const;
+  // The offset of a character and its attribute in planes 0 and 1 when a word at `linear` is one text
+  // cell; else false.
+  bool TextCell(uint32_t linear, uint32_t& offset) const;
   void WritePlanes(uint32_t offset, uint8_t value);
   // The planes a block of plain writes lands in as it is, and its first offset: write mode 0 replacing
   // every bit, no set/reset and no rotation, in a one-bit-a-pixel layout, all of it decoded. Else false.

@@ -13,6 +13,7 @@ void KeyboardController::Pump() {
 uint8_t KeyboardController::InPort(uint16_t port) {
   if (port == kDataPort) {
     unread_ = false;
+    if (!queue_.empty()) machine_.NoteKeyboardReady();
     return data_;
   }
   return control_;

@@ -19,7 +19,10 @@ class KeyboardController : public PortDevice {
   explicit KeyboardController(Machine& machine) : machine_(machine) {}
 
   // A byte from the keyboard: a make or break code, or a prefix such as 0xE0.
-  void Send(uint8_t scan_code) { queue_.push_back(scan_code); }
+  void Send(uint8_t scan_code) {
+    queue_.push_back(scan_code);
+    machine_.NoteKeyboardReady();
+  }
   // Loads the next byte into the data port once the previous one has been taken.
   void Pump();
   bool Idle() const { return queue_.empty() && !unread_; }

@@ -95,17 +95,7 @@ void Machine::InstallBios() {
   InstallRomHandler(0x24, 0x1480, [](Registers& r) { r.set_al(3); });
 }
 
-uint8_t Machine::Read8(uint32_t linear) {
-  linear &= 0xFFFFF;
-  if (IsVideo(linear)) {
-    Advance(config_.profile.video_access_ns);
-    return card_->ReadMemory(linear);
-  }
-  return ram_[linear];
-}
-
-void Machine::Write8(uint32_t linear, uint8_t value) {
-  linear &= 0xFFFFF;
+void Machine::WriteAbovePlainMemory(uint32_t linear, uint8_t value) {
   if (IsVideo(linear)) {
     Advance(config_.profile.video_access_ns);
     card_->WriteMemory(linear, value);
@@ -157,27 +147,6 @@ void Machine::ReadVideoBlock(uint32_t linear, uint8_t* out, uint32_t count) {
   WalkVideoBlock(
       count, [&](uint32_t i) { out[i] = Read8(linear + i); },
       [&](uint32_t i, uint32_t n) { card_->ReadMemoryBlock(linear + i, out + i, n); });
-}
-
-uint16_t Machine::Read16(uint32_t linear) {
-  if (IsVideo(linear & 0xFFFFF)) {
-    Advance(config_.profile.video_access_ns);
-    const uint8_t lo = card_->ReadMemory(linear & 0xFFFFF);
-    const uint8_t hi = card_->ReadMemory((linear + 1) & 0xFFFFF);
-    return static_cast<uint16_t>(lo | (hi << 8));
-  }
-  return static_cast<uint16_t>(ram_[linear & 0xFFFFF] | (ram_[(linear + 1) & 0xFFFFF] << 8));
-}
-
-void Machine::Write16(uint32_t linear, uint16_t value) {
-  if (IsVideo(linear & 0xFFFFF)) {
-    Advance(config_.profile.video_access_ns);
-    card_->WriteMemory(linear & 0xFFFFF, static_cast<uint8_t>(value));
-    card_->WriteMemory((linear + 1) & 0xFFFFF, static_cast<uint8_t>(value >> 8));
-    return;
-  }
-  Write8(linear, static_cast<uint8_t>(value));
-  Write8(linear + 1, static_cast<uint8_t>(value >> 8));
 }
 
 uint8_t Machine::InspectByte(uint32_t linear) const {
@@ -296,7 +265,8 @@ void Machine::SetInterruptFlag(bool enabled) {
   if (enabled) DeliverPendingInterrupts();
 }
 
-void Machine::DeliverPendingInterrupts() {
+void Machine::DeliverInterruptsNow() {
+  keyboard_ready_ = false;
   keyboard_->Pump();
   if (pending_irqs_ == 0 || delivering_ || !interrupt_flag_) return;
   delivering_ = true;
@@ -349,14 +319,7 @@ void Machine::AdvanceTo(uint64_t time_ns) {
   if (time_ns > now_ns_) Advance(time_ns - now_ns_);
 }
 
-void Machine::Advance(uint64_t nanoseconds) {
-  const uint64_t target = now_ns_ + nanoseconds;
-  // Most accesses pass no timer tick and no retrace: the next retrace is the one worked out last time as
-  // long as the card's rates are the same.
-  if (target < next_tick_ns_ && target < known_retrace_ns_) {
-    now_ns_ = target;
-    return;
-  }
+void Machine::AdvanceThroughEvents(uint64_t target) {
   for (;;) {
     const uint64_t retrace = NextRetraceStart();
     const uint64_t next = std::min({target, retrace, next_tick_ns_});

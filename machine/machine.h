@@ -75,11 +75,46 @@ class Machine {
   std::unique_ptr<MachineSnapshot> TakeSnapshot() const;
   void RestoreSnapshot(const MachineSnapshot& snapshot);
 
-  // Memory. The video window A0000-BFFFF belongs to the display card and costs video-access time.
-  uint8_t Read8(uint32_t linear);
-  void Write8(uint32_t linear, uint8_t value);
-  uint16_t Read16(uint32_t linear);
-  void Write16(uint32_t linear, uint16_t value);
+  // Memory. The video window A0000-BFFFF belongs to the display card and costs video-access time. Plain
+  // memory is served here, inline, as every platform access of the program comes through these.
+  uint8_t Read8(uint32_t linear) {
+    linear &= 0xFFFFF;
+    if (!IsVideoByte(linear)) return ram_[linear];
+    Advance(config_.profile.video_access_ns);
+    return card_->ReadMemory(linear);
+  }
+  void Write8(uint32_t linear, uint8_t value) {
+    linear &= 0xFFFFF;
+    if (linear < kVideoWindowStart) {
+      ram_[linear] = value;
+      return;
+    }
+    WriteAbovePlainMemory(linear, value);
+  }
+  // A word costs one video access, as the 8088's bus would have it on an 8-bit card.
+  uint16_t Read16(uint32_t linear) {
+    linear &= 0xFFFFF;
+    if (IsVideoByte(linear)) {
+      Advance(config_.profile.video_access_ns);
+      return card_->ReadMemoryWord(linear);
+    }
+    return static_cast<uint16_t>(ram_[linear] | (ram_[(linear + 1) & 0xFFFFF] << 8));
+  }
+  void Write16(uint32_t linear, uint16_t value) {
+    linear &= 0xFFFFF;
+    if (linear + 1 < kVideoWindowStart) {
+      ram_[linear] = static_cast<uint8_t>(value);
+      ram_[linear + 1] = static_cast<uint8_t>(value >> 8);
+      return;
+    }
+    if (IsVideoByte(linear)) {
+      Advance(config_.profile.video_access_ns);
+      card_->WriteMemoryWord(linear, value);
+      return;
+    }
+    Write8(linear, static_cast<uint8_t>(value));
+    Write8(linear + 1, static_cast<uint8_t>(value >> 8));
+  }
   uint8_t* Ram() { return ram_.data(); }
   // The bytes [linear, linear + count) when they are all plain memory below the video window, where an
   // access has no side effect and no cost, so a block can be moved in one piece; otherwise nullptr.
@@ -119,11 +154,27 @@ class Machine {
   void RaiseIrq(int line);
   void SetInterruptFlag(bool enabled);
   bool InterruptFlag() const { return interrupt_flag_; }
-  void DeliverPendingInterrupts();
+  // Called before every platform access, so it costs two tests when no line is pending and the keyboard
+  // has nothing to load.
+  void DeliverPendingInterrupts() {
+    if (InterruptsWaiting()) DeliverInterruptsNow();
+  }
+  bool InterruptsWaiting() const { return pending_irqs_ != 0 || keyboard_ready_; }
+  // The keyboard controller may have a byte to load into its data port (a byte queued, or the last one
+  // taken): the next access looks.
+  void NoteKeyboardReady() { keyboard_ready_ = true; }
 
   // Virtual time.
   uint64_t Now() const { return now_ns_; }
-  void Advance(uint64_t nanoseconds);
+  void Advance(uint64_t nanoseconds) {
+    const uint64_t target = now_ns_ + nanoseconds;
+    // Most steps pass no timer tick and no retrace: the next retrace is the one worked out last time.
+    if (target < next_tick_ns_ && target < known_retrace_ns_) {
+      now_ns_ = target;
+      return;
+    }
+    AdvanceThroughEvents(target);
+  }
   void AdvanceTo(uint64_t time_ns);
   uint64_t FrameNumber() const { return frame_; }
   uint64_t FramePeriodNs() const;
@@ -170,6 +221,11 @@ class Machine {
   // reaches a tick or a retrace goes alone through the byte path. Both get the offset into the block.
   template <typename SingleAccess, typename QuietRun>
   void WalkVideoBlock(uint32_t count, SingleAccess single, QuietRun run);
+  static bool IsVideoByte(uint32_t linear) { return linear >= kVideoWindowStart && linear < kVideoWindowEnd; }
+  // A byte write at or above the video window: the card's, or the ROM's (ignored).
+  void WriteAbovePlainMemory(uint32_t linear, uint8_t value);
+  void DeliverInterruptsNow();
+  [[gnu::cold]] void AdvanceThroughEvents(uint64_t target);
   void InitMemory();
   void InstallBios();
   uint64_t RetraceStartOf(uint64_t frame) const;
@@ -189,6 +245,7 @@ class Machine {
   uint8_t in_service_irqs_ = 0;
   uint8_t irq_mask_ = 0;
   bool delivering_ = false;
+  bool keyboard_ready_ = false;
 
   uint64_t now_ns_ = 0;
   uint64_t known_retrace_ns_ = 0;  // 0: not worked out yet

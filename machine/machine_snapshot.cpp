@@ -46,6 +46,7 @@ void Machine::RestoreSnapshot(const MachineSnapshot& s) {
   in_service_irqs_ = s.in_service_irqs_;
   irq_mask_ = s.irq_mask_;
   delivering_ = false;
+  keyboard_ready_ = true;  // the restored controller may hold a byte to load
   now_ns_ = s.now_ns_;
   frame_ = s.frame_;
   next_tick_ns_ = s.next_tick_ns_;

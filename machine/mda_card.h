@@ -38,6 +38,13 @@ class MdaCard : public VideoCard {
   void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) override {
     for (uint32_t i = 0; i < count; ++i) out[i] = MdaCard::InspectMemory(linear + i);
   }
+  uint16_t ReadMemoryWord(uint32_t linear) override {
+    return static_cast<uint16_t>(MdaCard::InspectMemory(linear) | (MdaCard::InspectMemory(linear + 1) << 8));
+  }
+  void WriteMemoryWord(uint32_t linear, uint16_t value) override {
+    MdaCard::WriteMemory(linear, static_cast<uint8_t>(value));
+    MdaCard::WriteMemory(linear + 1, static_cast<uint8_t>(value >> 8));
+  }
   uint8_t InspectMemory(uint32_t linear) const override;
   bool HandlesPort(uint16_t port) const override { return port >= 0x3B0 && port <= kStatus; }
   uint8_t InPort(uint16_t port) override;

@@ -88,6 +88,16 @@ void VideoCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) out[i] = ReadMemory(linear + i);
 }
 
+uint16_t VideoCard::ReadMemoryWord(uint32_t linear) {
+  const uint8_t low = ReadMemory(linear);
+  return static_cast<uint16_t>(low | (ReadMemory((linear + 1) & 0xFFFFF) << 8));
+}
+
+void VideoCard::WriteMemoryWord(uint32_t linear, uint16_t value) {
+  WriteMemory(linear, static_cast<uint8_t>(value));
+  WriteMemory((linear + 1) & 0xFFFFF, static_cast<uint8_t>(value >> 8));
+}
+
 void VideoCard::PowerOn() {
   const uint16_t equipment = machine_.InspectWord(Bda(bda::kEquipment));
   // Equipment bits 4-5: 11 monochrome 80x25, 10 colour 80x25.

@@ -84,6 +84,9 @@ class VideoCard {
   virtual void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count);
   virtual void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count);
   virtual void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count);
+  // A word at `linear` (inside the window), low byte first, with the effects of the two byte accesses.
+  virtual uint16_t ReadMemoryWord(uint32_t linear);
+  virtual void WriteMemoryWord(uint32_t linear, uint16_t value);
   // What the memory holds at an address, without the side effects of a read (latches) and without cost.
   virtual uint8_t InspectMemory(uint32_t linear) const = 0;
 

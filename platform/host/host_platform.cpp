@@ -30,11 +30,9 @@ machine::Machine& M() {
   bound->DeliverPendingInterrupts();
   return *bound;
 }
-}  // namespace
 
-uint8_t PeekByte(uint16_t segment, uint16_t offset) { return M().Read8(Linear(segment, offset)); }
-
-uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+// A word at offset FFFF wraps within its segment, as the 8086 has it.
+[[gnu::noinline]] uint16_t PeekWordDelivering(uint16_t segment, uint16_t offset) {
   machine::Machine& m = M();
   if (offset == 0xFFFF) {
     return static_cast<uint16_t>(m.Read8(Linear(segment, offset)) | (m.Read8(Linear(segment, 0)) << 8));
@@ -42,15 +40,32 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
   return m.Read16(Linear(segment, offset));
 }
 
-void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) { M().Write8(Linear(segment, offset), value); }
-
-void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+[[gnu::noinline]] void PokeWordDelivering(uint16_t segment, uint16_t offset, uint16_t value) {
   machine::Machine& m = M();
   if (offset == 0xFFFF) {
     m.Write8(Linear(segment, offset), static_cast<uint8_t>(value));
     m.Write8(Linear(segment, 0), static_cast<uint8_t>(value >> 8));
     return;
   }
+  m.Write16(Linear(segment, offset), value);
+}
+}  // namespace
+
+// The four single accesses are the program's most frequent calls: the common case (nothing to deliver,
+// no segment wrap) goes straight to the machine; the rest takes the longer way.
+uint8_t PeekByte(uint16_t segment, uint16_t offset) { return M().Read8(Linear(segment, offset)); }
+
+uint16_t PeekWord(uint16_t segment, uint16_t offset) {
+  machine::Machine& m = *bound;
+  if (m.InterruptsWaiting() || offset == 0xFFFF) [[unlikely]] return PeekWordDelivering(segment, offset);
+  return m.Read16(Linear(segment, offset));
+}
+
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) { M().Write8(Linear(segment, offset), value); }
+
+void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  machine::Machine& m = *bound;
+  if (m.InterruptsWaiting() || offset == 0xFFFF) [[unlikely]] return PokeWordDelivering(segment, offset, value);
   m.Write16(Linear(segment, offset), value);
 }
 
