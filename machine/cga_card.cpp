@@ -34,8 +34,8 @@ void CgaCard::WriteMemory(uint32_t linear, uint8_t value) {
   const uint32_t index = (linear - kMemoryStart) & (kMemorySize - 1);
   uint8_t& cell = memory_[index];
   if (cell == value) return;
-  CellChanged(index, cell, value);
   cell = value;
+  CellWritten(index);
 }
 
 uint8_t CgaCard::InspectMemory(uint32_t linear) const {
@@ -82,6 +82,7 @@ bool CgaCard::SetMode(uint8_t mode) {
   if (mode == 6) {
     Program(kGraphicsCrtc, kMode6Control, kMode6ColourSelect);
     memory_.fill(0);
+    AllCellsWritten();
     SetGraphicsMode(6, kCrtcPortWord, 80, static_cast<uint16_t>(kMemorySize));
     return true;
   }

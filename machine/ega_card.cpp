@@ -1,5 +1,7 @@
 #include "machine/ega_card.h"
 
+#include <cstring>
+
 #include "machine/bios_data_area.h"
 #include "machine/cp437_font.h"
 #include "machine/machine.h"
@@ -176,12 +178,9 @@ void EgaCard::StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill
   for (int p = 0; p < 4; ++p) {
     if (!(sequencer_[kMapMask] & (1 << p))) continue;
     uint8_t* cells = &planes_[p][offset];
-    for (uint32_t i = 0; i < count; ++i) {
-      const uint8_t value = data ? data[i] : fill;
-      if (cells[i] == value) continue;
-      CellChanged(CellOf(p, offset + i), cells[i], value);
-      cells[i] = value;
-    }
+    if (data) std::memcpy(cells, data, count);
+    else std::memset(cells, fill, count);
+    CellsWritten(CellOf(p, offset), count);
   }
 }
 
@@ -204,8 +203,8 @@ void EgaCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
 void EgaCard::Store(int plane, uint32_t offset, uint8_t value) {
   uint8_t& cell = planes_[plane][offset];
   if (cell == value) return;
-  CellChanged(CellOf(plane, offset), cell, value);
   cell = value;
+  CellWritten(CellOf(plane, offset));
 }
 
 void EgaCard::WritePlanes(uint32_t offset, uint8_t value) {
@@ -342,6 +341,7 @@ bool EgaCard::SetMode(uint8_t mode) {
   attribute_data_next_ = false;
   misc_output_ = 0x23;  // colour addressing at 3Dx, RAM enabled
   for (auto& plane : planes_) plane.fill(0);
+  AllCellsWritten();
   const uint32_t bda = Linear(bda::kSegment, 0);
   if (text) {
     for (uint32_t i = 0; i < 0x4000; ++i) {

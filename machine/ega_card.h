@@ -64,6 +64,7 @@ class EgaCard : public VideoCard {
   uint16_t ReadMemoryWord(uint32_t linear) override;
   void WriteMemoryWord(uint32_t linear, uint16_t value) override;
   uint8_t InspectMemory(uint32_t linear) const override;
+  std::span<const uint8_t> MemoryCells() const override { return {&planes_[0][0], sizeof planes_}; }
   bool HandlesPort(uint16_t port) const override;
   uint8_t InPort(uint16_t port) override;
   void OutPort(uint16_t port, uint8_t value) override;
@@ -122,6 +123,7 @@ class EgaCard : public VideoCard {
   uint8_t AttributeColourIndex(int index) const { return attributes_[index & 0x0F]; }
 
   std::array<std::array<uint8_t, 0x10000>, 4> planes_{};
+  static_assert(sizeof(planes_) == 4 * 0x10000, "the planes are one run of cells");
   std::array<uint8_t, 4> latches_{};
   std::array<uint8_t, 5> sequencer_{};
   std::array<uint8_t, 9> graphics_{};

@@ -22,8 +22,8 @@ constexpr int kTextColumns = 80;
 void MdaCard::WriteMemory(uint32_t linear, uint8_t value) {
   const uint32_t offset = linear - kMemoryStart;
   if (linear < kMemoryStart || !Decoded(offset) || memory_[offset] == value) return;
-  CellChanged(offset, memory_[offset], value);
   memory_[offset] = value;
+  CellWritten(offset);
 }
 
 uint8_t MdaCard::InspectMemory(uint32_t linear) const {

@@ -1,5 +1,7 @@
 #include "machine/video_card.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "machine/bios_data_area.h"
@@ -86,6 +88,37 @@ void VideoCard::FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) 
 
 void VideoCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) out[i] = ReadMemory(linear + i);
+}
+
+void VideoCard::CellsWritten(uint32_t first, uint32_t count) {
+  if (count == 0) return;
+  const uint32_t last = (first + count - 1) >> kDirtyBlockShift;
+  for (uint32_t block = first >> kDirtyBlockShift; block <= last; ++block) dirty_[block >> 6] |= uint64_t{1} << (block & 63);
+}
+
+DisplayStamp VideoCard::Stamp() {
+  const std::span<const uint8_t> cells = MemoryCells();
+  if (seen_cells_.empty()) {
+    seen_cells_.assign(cells.begin(), cells.end());
+    dirty_.fill(0);
+    return DisplayStamp{changes_, memory_version_, BlinkPhase()};
+  }
+  constexpr size_t kBlock = size_t{1} << kDirtyBlockShift;
+  bool changed = false;
+  for (size_t word = 0; word < dirty_.size(); ++word) {
+    for (uint64_t bits = dirty_[word]; bits != 0; bits &= bits - 1) {
+      const size_t at = (word * 64 + static_cast<size_t>(std::countr_zero(bits))) * kBlock;
+      if (at >= cells.size()) break;
+      const size_t n = std::min(kBlock, cells.size() - at);
+      if (std::memcmp(seen_cells_.data() + at, cells.data() + at, n) != 0) {
+        std::memcpy(seen_cells_.data() + at, cells.data() + at, n);
+        changed = true;
+      }
+    }
+    dirty_[word] = 0;
+  }
+  if (changed) ++memory_version_;
+  return DisplayStamp{changes_, memory_version_, BlinkPhase()};
 }
 
 uint16_t VideoCard::ReadMemoryWord(uint32_t linear) {

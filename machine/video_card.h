@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -105,8 +107,10 @@ class VideoCard {
   virtual void Render(Frame& frame) const = 0;
 
   // Changes whenever the picture may have changed: tells a front end whether the last rendered frame is
-  // still what the card shows.
-  DisplayStamp Stamp() const { return DisplayStamp{changes_, memory_hash_, BlinkPhase()}; }
+  // still what the card shows. The memory part follows the content, not the writes: it moves on only when
+  // the memory differs from what it held at the previous call, so the pointer erased and drawn again in
+  // the same place leaves it as it was and the frame need not be drawn or checksummed again.
+  DisplayStamp Stamp();
   // Advances every few frames while something on the screen blinks (text cursor, blinking characters).
   virtual uint64_t BlinkPhase() const { return 0; }
 
@@ -137,13 +141,16 @@ class VideoCard {
   // costs a few reads instead of thousands, deterministic all the same.
   bool RetraceForStatusRead();
 
-  // Anything but a memory cell changed (a register, a mode, memory cleared in bulk).
+  // Anything but a memory cell changed (a register, a mode).
   void Touch() { ++changes_; }
-  // Memory cell `cell` changed from `was` to `now`. The stamp follows the memory's content, not the
-  // number of writes: the pointer drawn and erased again in a frame leaves the stamp as it was, and the
-  // frame need not be drawn or checksummed again. (A 64-bit content hash: two different contents meet
-  // by chance with a probability of 2^-64.)
-  void CellChanged(uint32_t cell, uint8_t was, uint8_t now) { memory_hash_ ^= CellHash(cell, was) ^ CellHash(cell, now); }
+  // The card's memory as one run of cells (EGA and VGA: the four planes one after another), which the
+  // stamp compares with its copy from the previous call.
+  virtual std::span<const uint8_t> MemoryCells() const = 0;
+  // Cells of MemoryCells() were written; only blocks marked here are compared at the next stamp, so every
+  // write to the memory must be marked, bulk ones too.
+  void CellWritten(uint32_t cell) { dirty_[cell >> kDirtyBlockShift >> 6] |= uint64_t{1} << ((cell >> kDirtyBlockShift) & 63); }
+  void CellsWritten(uint32_t first, uint32_t count);
+  void AllCellsWritten() { dirty_.fill(~uint64_t{0}); }
 
   // Draws a text screen into the frame, sized columns x 8 by rows x cell height.
   void DrawText(const TextScreen& screen, Frame& frame) const;
@@ -160,15 +167,14 @@ class VideoCard {
   Machine& machine_;
 
  private:
-  static uint64_t CellHash(uint32_t cell, uint8_t value) {
-    uint64_t x = ((static_cast<uint64_t>(cell) << 8) | value) * 0x9E3779B97F4A7C15ull;
-    x ^= x >> 29;
-    x *= 0xBF58476D1CE4E5B9ull;
-    return x ^ (x >> 32);
-  }
+  // Blocks of 256 cells, enough bits for the largest memory (EGA and VGA: 4 x 64 KB).
+  static constexpr int kDirtyBlockShift = 8;
+  static constexpr uint32_t kMaxCells = 4 * 0x10000;
 
   uint64_t changes_ = 0;
-  uint64_t memory_hash_ = 0;
+  uint64_t memory_version_ = 0;
+  std::array<uint64_t, (kMaxCells >> kDirtyBlockShift) / 64> dirty_{};
+  std::vector<uint8_t> seen_cells_;  // the memory at the previous stamp; empty before the first
   bool status_read_ = false;
   bool status_in_retrace_ = false;
   uint64_t status_read_ns_ = 0;

@@ -78,6 +78,52 @@ TEST(DisplayCards, PowerOnState) {
   }
 }
 
+// The stamp tells a front end whether its last frame still stands: it must move on whenever the memory
+// differs from what it was at the previous stamp, and may stay when writes put everything back.
+TEST(DisplayCards, StampFollowsTheMemorysContent) {
+  struct Case {
+    const char* adapter;
+    uint8_t mode;     // a mode that clears the memory
+    uint32_t linear;  // a cell shown in that mode
+  } cases[] = {
+      {"vga", 0x13, 0xA0000 + 320 * 100}, {"ega", 0x0D, 0xA0000 + 40 * 100}, {"ega", 3, 0xB8000 + 160},
+      {"cga", 6, 0xB8000 + 0x2000}, {"hercules", 7, 0xB0000 + 160}, {"mda", 7, 0xB0000 + 160},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.adapter) + " mode " + std::to_string(c.mode));
+    VirtualPc vpc(Config(c.adapter));
+    Machine& m = vpc.pc();
+    machine::VideoCard& card = m.Card();
+    SetMode(vpc, c.mode);
+    const uint8_t blank = m.InspectByte(c.linear);
+    const machine::DisplayStamp at_start = card.Stamp();
+    EXPECT_EQ(card.Stamp(), at_start) << "no write";
+
+    m.Write8(c.linear, 0x5A);
+    m.Write8(c.linear + 1, 0x5A);
+    m.Write8(c.linear, blank);
+    EXPECT_NE(card.Stamp(), at_start) << "one cell still differs";
+    const machine::DisplayStamp changed = card.Stamp();
+    m.Write8(c.linear + 1, blank);
+    m.Write8(c.linear + 1, 0x5A);
+    EXPECT_EQ(card.Stamp(), changed) << "written and put back, as the pointer is";
+
+    // A mode set clears the memory in bulk; the cell written back afterwards still differs from the
+    // cleared memory the previous stamp saw.
+    SetMode(vpc, c.mode);
+    const machine::DisplayStamp cleared = card.Stamp();
+    EXPECT_NE(cleared, changed);
+    m.Write8(c.linear + 1, 0x5A);
+    EXPECT_NE(card.Stamp(), cleared) << "a write after the bulk clear";
+
+    // A block store reaches the stamp too.
+    const machine::DisplayStamp before_block = card.Stamp();
+    const std::vector<uint8_t> row(40, 0xC3);
+    m.WriteVideoBlock(c.linear + 64, row.data(), static_cast<uint32_t>(row.size()));
+    EXPECT_NE(card.Stamp(), before_block) << "a block";
+  }
+}
+
 TEST(DisplayCards, ModeSetTakesOnlyTheCardsModes) {
   // After each request: the mode byte and the native frame size; 0 where the card lacks the mode.
   struct Size {
