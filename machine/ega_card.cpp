@@ -142,21 +142,27 @@ bool EgaCard::TextCell(uint32_t linear, uint32_t& offset) const {
   return true;
 }
 
-// Text screens are written a cell at a time: both bytes of the cell in one step.
+// Text screens are written a cell at a time: both bytes of the cell in one step. Anything else is two
+// byte accesses, out of the way of the text cell's short path.
 uint16_t EgaCard::ReadMemoryWord(uint32_t linear) {
   uint32_t offset = 0;
   if (TextCell(linear, offset)) return static_cast<uint16_t>(planes_[0][offset] | (planes_[1][offset] << 8));
-  const uint8_t low = EgaCard::ReadMemory(linear);
-  return static_cast<uint16_t>(low | (EgaCard::ReadMemory(linear + 1) << 8));
+  return ReadTwoBytes(linear);
 }
 
 void EgaCard::WriteMemoryWord(uint32_t linear, uint16_t value) {
   uint32_t offset = 0;
-  if (TextCell(linear, offset)) {
-    Store(0, offset, static_cast<uint8_t>(value));
-    Store(1, offset, static_cast<uint8_t>(value >> 8));
-    return;
-  }
+  if (!TextCell(linear, offset)) return WriteTwoBytes(linear, value);
+  Store(0, offset, static_cast<uint8_t>(value));
+  Store(1, offset, static_cast<uint8_t>(value >> 8));
+}
+
+uint16_t EgaCard::ReadTwoBytes(uint32_t linear) {
+  const uint8_t low = EgaCard::ReadMemory(linear);
+  return static_cast<uint16_t>(low | (EgaCard::ReadMemory(linear + 1) << 8));
+}
+
+void EgaCard::WriteTwoBytes(uint32_t linear, uint16_t value) {
   EgaCard::WriteMemory(linear, static_cast<uint8_t>(value));
   EgaCard::WriteMemory(linear + 1, static_cast<uint8_t>(value >> 8));
 }
@@ -213,11 +219,17 @@ void EgaCard::WritePlanes(uint32_t offset, uint8_t value) {
   if ((graphics_[kGraphicsMode] & 3) == 0 && graphics_[kEnableSetReset] == 0 && graphics_[kDataRotate] == 0) {
     const uint8_t keep = static_cast<uint8_t>(~graphics_[kBitMask]);
     const uint8_t take = graphics_[kBitMask] & value;
-    for (int p = 0; p < 4; ++p) {
-      if (map_mask & (1 << p)) Store(p, offset, static_cast<uint8_t>(take | (latches_[p] & keep)));
-    }
+    if (map_mask & 1) Store(0, offset, static_cast<uint8_t>(take | (latches_[0] & keep)));
+    if (map_mask & 2) Store(1, offset, static_cast<uint8_t>(take | (latches_[1] & keep)));
+    if (map_mask & 4) Store(2, offset, static_cast<uint8_t>(take | (latches_[2] & keep)));
+    if (map_mask & 8) Store(3, offset, static_cast<uint8_t>(take | (latches_[3] & keep)));
     return;
   }
+  WritePlanesThroughTheAlu(offset, value);
+}
+
+void EgaCard::WritePlanesThroughTheAlu(uint32_t offset, uint8_t value) {
+  const uint8_t map_mask = sequencer_[kMapMask];
   const int write_mode = graphics_[kGraphicsMode] & 3;
   const int function = (graphics_[kDataRotate] >> 3) & 3;
   const uint8_t bit_mask = graphics_[kBitMask];

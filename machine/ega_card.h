@@ -113,6 +113,10 @@ class EgaCard : public VideoCard {
   // cell; else false.
   bool TextCell(uint32_t linear, uint32_t& offset) const;
   void WritePlanes(uint32_t offset, uint8_t value);
+  // Write modes 1 and 2, set/reset, rotation and the logical functions.
+  [[gnu::noinline]] void WritePlanesThroughTheAlu(uint32_t offset, uint8_t value);
+  [[gnu::noinline]] uint16_t ReadTwoBytes(uint32_t linear);
+  [[gnu::noinline]] void WriteTwoBytes(uint32_t linear, uint16_t value);
   // The planes a block of plain writes lands in as it is, and its first offset: write mode 0 replacing
   // every bit, no set/reset and no rotation, in a one-bit-a-pixel layout, all of it decoded. Else false.
   bool PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const;

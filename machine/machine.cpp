@@ -95,7 +95,12 @@ void Machine::InstallBios() {
   InstallRomHandler(0x24, 0x1480, [](Registers& r) { r.set_al(3); });
 }
 
-void Machine::WriteAbovePlainMemory(uint32_t linear, uint8_t value) {
+uint8_t Machine::Read8Eventful(uint32_t linear) {
+  Advance(config_.profile.video_access_ns);
+  return card_->ReadMemory(linear);
+}
+
+void Machine::Write8Eventful(uint32_t linear, uint8_t value) {
   if (IsVideo(linear)) {
     Advance(config_.profile.video_access_ns);
     card_->WriteMemory(linear, value);
@@ -103,6 +108,21 @@ void Machine::WriteAbovePlainMemory(uint32_t linear, uint8_t value) {
   }
   if (linear >= 0xF0000) return;  // ROM
   ram_[linear] = value;
+}
+
+uint16_t Machine::Read16Eventful(uint32_t linear) {
+  Advance(config_.profile.video_access_ns);
+  return card_->ReadMemoryWord(linear);
+}
+
+void Machine::Write16Eventful(uint32_t linear, uint16_t value) {
+  if (IsVideo(linear)) {
+    Advance(config_.profile.video_access_ns);
+    card_->WriteMemoryWord(linear, value);
+    return;
+  }
+  Write8(linear, static_cast<uint8_t>(value));
+  Write8(linear + 1, static_cast<uint8_t>(value >> 8));
 }
 
 uint32_t Machine::TakeQuietVideoAccesses(uint32_t wanted) {

@@ -75,12 +75,14 @@ class Machine {
   std::unique_ptr<MachineSnapshot> TakeSnapshot() const;
   void RestoreSnapshot(const MachineSnapshot& snapshot);
 
-  // Memory. The video window A0000-BFFFF belongs to the display card and costs video-access time. Plain
-  // memory is served here, inline, as every platform access of the program comes through these.
+  // Memory. The video window A0000-BFFFF belongs to the display card and costs video-access time. Every
+  // platform access of the program comes through these, so the common cases are inline and end in a
+  // tail call into the card: plain memory, or a video access that passes no tick and no retrace. The
+  // rest (the clock reaching an event, ROM, a word across the window's edge) goes the long way.
   uint8_t Read8(uint32_t linear) {
     linear &= 0xFFFFF;
     if (!IsVideoByte(linear)) return ram_[linear];
-    Advance(config_.profile.video_access_ns);
+    if (!QuietVideoStep()) return Read8Eventful(linear);
     return card_->ReadMemory(linear);
   }
   void Write8(uint32_t linear, uint8_t value) {
@@ -89,16 +91,15 @@ class Machine {
       ram_[linear] = value;
       return;
     }
-    WriteAbovePlainMemory(linear, value);
+    if (linear < kVideoWindowEnd && QuietVideoStep()) return card_->WriteMemory(linear, value);
+    return Write8Eventful(linear, value);
   }
   // A word costs one video access, as the 8088's bus would have it on an 8-bit card.
   uint16_t Read16(uint32_t linear) {
     linear &= 0xFFFFF;
-    if (IsVideoByte(linear)) {
-      Advance(config_.profile.video_access_ns);
-      return card_->ReadMemoryWord(linear);
-    }
-    return static_cast<uint16_t>(ram_[linear] | (ram_[(linear + 1) & 0xFFFFF] << 8));
+    if (!IsVideoByte(linear)) return static_cast<uint16_t>(ram_[linear] | (ram_[(linear + 1) & 0xFFFFF] << 8));
+    if (!QuietVideoStep()) return Read16Eventful(linear);
+    return card_->ReadMemoryWord(linear);
   }
   void Write16(uint32_t linear, uint16_t value) {
     linear &= 0xFFFFF;
@@ -107,13 +108,8 @@ class Machine {
       ram_[linear + 1] = static_cast<uint8_t>(value >> 8);
       return;
     }
-    if (IsVideoByte(linear)) {
-      Advance(config_.profile.video_access_ns);
-      card_->WriteMemoryWord(linear, value);
-      return;
-    }
-    Write8(linear, static_cast<uint8_t>(value));
-    Write8(linear + 1, static_cast<uint8_t>(value >> 8));
+    if (IsVideoByte(linear) && QuietVideoStep()) return card_->WriteMemoryWord(linear, value);
+    return Write16Eventful(linear, value);
   }
   uint8_t* Ram() { return ram_.data(); }
   // The bytes [linear, linear + count) when they are all plain memory below the video window, where an
@@ -222,8 +218,18 @@ class Machine {
   template <typename SingleAccess, typename QuietRun>
   void WalkVideoBlock(uint32_t count, SingleAccess single, QuietRun run);
   static bool IsVideoByte(uint32_t linear) { return linear >= kVideoWindowStart && linear < kVideoWindowEnd; }
-  // A byte write at or above the video window: the card's, or the ROM's (ignored).
-  void WriteAbovePlainMemory(uint32_t linear, uint8_t value);
+  // One video access's time when it reaches no timer tick and no retrace; otherwise false, and the clock
+  // is left for the long way to move.
+  bool QuietVideoStep() {
+    const uint64_t target = now_ns_ + config_.profile.video_access_ns;
+    if (target >= next_tick_ns_ || target >= known_retrace_ns_) return false;
+    now_ns_ = target;
+    return true;
+  }
+  uint8_t Read8Eventful(uint32_t linear);
+  void Write8Eventful(uint32_t linear, uint8_t value);
+  uint16_t Read16Eventful(uint32_t linear);
+  void Write16Eventful(uint32_t linear, uint16_t value);
   void DeliverInterruptsNow();
   [[gnu::cold]] void AdvanceThroughEvents(uint64_t target);
   void InitMemory();

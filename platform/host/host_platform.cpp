@@ -49,11 +49,23 @@ machine::Machine& M() {
   }
   m.Write16(Linear(segment, offset), value);
 }
+
+[[gnu::noinline]] uint8_t PeekByteDelivering(uint16_t segment, uint16_t offset) {
+  return M().Read8(Linear(segment, offset));
+}
+
+[[gnu::noinline]] void PokeByteDelivering(uint16_t segment, uint16_t offset, uint8_t value) {
+  M().Write8(Linear(segment, offset), value);
+}
 }  // namespace
 
 // The four single accesses are the program's most frequent calls: the common case (nothing to deliver,
 // no segment wrap) goes straight to the machine; the rest takes the longer way.
-uint8_t PeekByte(uint16_t segment, uint16_t offset) { return M().Read8(Linear(segment, offset)); }
+uint8_t PeekByte(uint16_t segment, uint16_t offset) {
+  machine::Machine& m = *bound;
+  if (m.InterruptsWaiting()) [[unlikely]] return PeekByteDelivering(segment, offset);
+  return m.Read8(Linear(segment, offset));
+}
 
 uint16_t PeekWord(uint16_t segment, uint16_t offset) {
   machine::Machine& m = *bound;
@@ -61,7 +73,11 @@ uint16_t PeekWord(uint16_t segment, uint16_t offset) {
   return m.Read16(Linear(segment, offset));
 }
 
-void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) { M().Write8(Linear(segment, offset), value); }
+void PokeByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  machine::Machine& m = *bound;
+  if (m.InterruptsWaiting()) [[unlikely]] return PokeByteDelivering(segment, offset, value);
+  m.Write8(Linear(segment, offset), value);
+}
 
 void PokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
   machine::Machine& m = *bound;
