@@ -122,15 +122,13 @@ void EgaCard::WriteMemory(uint32_t linear, uint8_t value) {
   if (!Locate(linear, plane, offset)) return;
   switch (mode_->layout) {
     case Layout::kText:
-      Store(plane, offset, value);
-      break;
+      return Store(plane, offset, value);
     case Layout::kChunky:
       if (sequencer_[kMapMask] & (1 << plane)) Store(plane, offset, value);
-      break;
+      return;
     case Layout::kCga:
     case Layout::kPlanar:
-      WritePlanes(offset, value);
-      break;
+      return WritePlanes(offset, value);
   }
 }
 
@@ -174,10 +172,13 @@ bool EgaCard::PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset
       graphics_[kBitMask] != 0xFF) {
     return false;
   }
-  int plane = 0;
-  uint32_t last = 0;
-  // Both layouts decode one contiguous range, so its two ends decide for the whole block.
-  return Locate(linear, plane, offset) && Locate(linear + count - 1, plane, last);
+  // Both layouts decode one contiguous range (as Locate has them), so its two ends decide for the block.
+  const bool cga = mode_->layout == Layout::kCga;
+  const uint32_t first = cga ? kCgaWindow : kGraphicsWindow;
+  const uint32_t end = cga ? kWindowEnd : kCgaWindow - 0x8000;
+  if (linear < first || linear + count > end) return false;
+  offset = linear - first;
+  return true;
 }
 
 void EgaCard::StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill, uint32_t count) {

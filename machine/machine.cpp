@@ -131,7 +131,8 @@ uint32_t Machine::TakeQuietVideoAccesses(uint32_t wanted) {
   const uint64_t event = std::min(next_tick_ns_, known_retrace_ns_);
   if (now_ns_ >= event) return 0;
   uint64_t quiet = wanted;
-  if (cost != 0) quiet = std::min<uint64_t>(wanted, (event - now_ns_ - 1) / cost);
+  // The whole block is quiet far more often than not; the division is for the block that meets an event.
+  if (cost != 0 && now_ns_ + wanted * cost >= event) quiet = std::min<uint64_t>(wanted, (event - now_ns_ - 1) / cost);
   now_ns_ += quiet * cost;
   return static_cast<uint32_t>(quiet);
 }
@@ -151,19 +152,29 @@ void Machine::WalkVideoBlock(uint32_t count, SingleAccess single, QuietRun run) 
   }
 }
 
+bool Machine::TakeQuietVideoBlock(uint32_t count) {
+  const uint64_t target = now_ns_ + count * config_.profile.video_access_ns;
+  if (target >= next_tick_ns_ || target >= known_retrace_ns_) return false;
+  now_ns_ = target;
+  return true;
+}
+
 void Machine::WriteVideoBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
+  if (TakeQuietVideoBlock(count)) return card_->WriteMemoryBlock(linear, data, count);
   WalkVideoBlock(
       count, [&](uint32_t i) { Write8(linear + i, data[i]); },
       [&](uint32_t i, uint32_t n) { card_->WriteMemoryBlock(linear + i, data + i, n); });
 }
 
 void Machine::FillVideoBlock(uint32_t linear, uint8_t value, uint32_t count) {
+  if (TakeQuietVideoBlock(count)) return card_->FillMemoryBlock(linear, value, count);
   WalkVideoBlock(
       count, [&](uint32_t i) { Write8(linear + i, value); },
       [&](uint32_t i, uint32_t n) { card_->FillMemoryBlock(linear + i, value, n); });
 }
 
 void Machine::ReadVideoBlock(uint32_t linear, uint8_t* out, uint32_t count) {
+  if (TakeQuietVideoBlock(count)) return card_->ReadMemoryBlock(linear, out, count);
   WalkVideoBlock(
       count, [&](uint32_t i) { out[i] = Read8(linear + i); },
       [&](uint32_t i, uint32_t n) { card_->ReadMemoryBlock(linear + i, out + i, n); });

@@ -213,6 +213,8 @@ class Machine {
   // How many of `wanted` video accesses can pass before the next tick or retrace is due; the clock is
   // moved past them. 0 when the next access is the one that reaches an event.
   uint32_t TakeQuietVideoAccesses(uint32_t wanted);
+  // The common case: the whole block passes before the next event; the clock is moved past it.
+  bool TakeQuietVideoBlock(uint32_t count);
   // The walk the video blocks share: quiet runs of accesses go to the card in one call, an access that
   // reaches a tick or a retrace goes alone through the byte path. Both get the offset into the block.
   template <typename SingleAccess, typename QuietRun>
