@@ -98,6 +98,13 @@ uint8_t EgaCard::InspectMemory(uint32_t linear) const {
 }
 
 uint8_t EgaCard::ReadMemory(uint32_t linear) {
+  // The one-bit-a-pixel layouts in read mode 0, the pointer's and the page turns' reads: latch all four
+  // planes, answer the selected one.
+  const uint32_t planar_offset = linear - planar_first_;
+  if (planar_offset < planar_size_ && !(graphics_[kGraphicsMode] & 0x08)) {
+    for (int p = 0; p < 4; ++p) latches_[p] = planes_[p][planar_offset];
+    return latches_[graphics_[kReadMapSelect] & 3];
+  }
   int plane = 0;
   uint32_t offset = 0;
   if (!Locate(linear, plane, offset)) return 0xFF;
@@ -117,6 +124,8 @@ uint8_t EgaCard::ReadMemory(uint32_t linear) {
 }
 
 void EgaCard::WriteMemory(uint32_t linear, uint8_t value) {
+  const uint32_t plain_offset = linear - planar_first_;
+  if (plain_writes_ && plain_offset < planar_size_) return StorePlainByte(plain_offset, value);
   int plane = 0;
   uint32_t offset = 0;
   if (!Locate(linear, plane, offset)) return;
@@ -166,19 +175,29 @@ void EgaCard::WriteTwoBytes(uint32_t linear, uint16_t value) {
 }
 
 bool EgaCard::PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const {
-  if (!mode_ || count == 0) return false;
-  if (mode_->layout != Layout::kCga && mode_->layout != Layout::kPlanar) return false;
-  if ((graphics_[kGraphicsMode] & 3) != 0 || graphics_[kEnableSetReset] != 0 || graphics_[kDataRotate] != 0 ||
-      graphics_[kBitMask] != 0xFF) {
-    return false;
-  }
-  // Both layouts decode one contiguous range (as Locate has them), so its two ends decide for the block.
+  offset = linear - planar_first_;
+  return plain_writes_ && count != 0 && offset < planar_size_ && count <= planar_size_ - offset;
+}
+
+void EgaCard::UpdateWritePath() {
+  plain_writes_ = false;
+  planar_first_ = 0;
+  planar_size_ = 0;
+  if (!mode_ || (mode_->layout != Layout::kCga && mode_->layout != Layout::kPlanar)) return;
+  // Both layouts decode one contiguous range, as Locate has them.
   const bool cga = mode_->layout == Layout::kCga;
-  const uint32_t first = cga ? kCgaWindow : kGraphicsWindow;
-  const uint32_t end = cga ? kWindowEnd : kCgaWindow - 0x8000;
-  if (linear < first || linear + count > end) return false;
-  offset = linear - first;
-  return true;
+  planar_first_ = cga ? kCgaWindow : kGraphicsWindow;
+  planar_size_ = (cga ? kWindowEnd : kCgaWindow - 0x8000) - planar_first_;
+  plain_writes_ = (graphics_[kGraphicsMode] & 3) == 0 && graphics_[kEnableSetReset] == 0 &&
+                  graphics_[kDataRotate] == 0 && graphics_[kBitMask] == 0xFF;
+}
+
+void EgaCard::StorePlainByte(uint32_t offset, uint8_t value) {
+  const uint8_t map_mask = sequencer_[kMapMask];
+  if (map_mask & 1) Store(0, offset, value);
+  if (map_mask & 2) Store(1, offset, value);
+  if (map_mask & 4) Store(2, offset, value);
+  if (map_mask & 8) Store(3, offset, value);
 }
 
 void EgaCard::StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill, uint32_t count) {
@@ -304,12 +323,14 @@ void EgaCard::OutPort(uint16_t port, uint8_t value) {
       return;
     case kSequencerData:
       if (sequencer_index_ < sequencer_.size()) sequencer_[sequencer_index_] = value;
+      UpdateWritePath();
       return;
     case kGraphicsIndex:
       graphics_index_ = value;
       return;
     case kGraphicsData:
       if (graphics_index_ < graphics_.size()) graphics_[graphics_index_] = value;
+      UpdateWritePath();
       return;
     case kCrtcIndex:
       crtc_index_ = value;
@@ -345,6 +366,7 @@ bool EgaCard::SetMode(uint8_t mode) {
   graphics_[kMiscellaneous] = text ? 0x0E : info->layout == Layout::kCga ? 0x0D : 0x05;
   graphics_[kColourDontCare] = 0x0F;
   graphics_[kBitMask] = 0xFF;
+  UpdateWritePath();
   crtc_.fill(0);
   latches_.fill(0);
   attributes_.fill(0);

@@ -117,8 +117,13 @@ class EgaCard : public VideoCard {
   [[gnu::noinline]] void WritePlanesThroughTheAlu(uint32_t offset, uint8_t value);
   [[gnu::noinline]] uint16_t ReadTwoBytes(uint32_t linear);
   [[gnu::noinline]] void WriteTwoBytes(uint32_t linear, uint16_t value);
-  // The planes a block of plain writes lands in as it is, and its first offset: write mode 0 replacing
-  // every bit, no set/reset and no rotation, in a one-bit-a-pixel layout, all of it decoded. Else false.
+  // Plain writes land in the planes as they are: write mode 0 replacing every bit, no set/reset and no
+  // rotation, in a one-bit-a-pixel layout. Worked out, with that layout's window, whenever a register or
+  // the mode changes, as the program accesses bytes far more often than registers.
+  void UpdateWritePath();
+  // A byte of plain writes at an offset of the planes, into every plane the map mask enables.
+  void StorePlainByte(uint32_t offset, uint8_t value);
+  // A block of plain writes, all of it decoded: its first offset. Else false.
   bool PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const;
   // Stores such a block into every plane the map mask enables: `data`, or `fill` when data is null.
   void StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill, uint32_t count);
@@ -140,6 +145,10 @@ class EgaCard : public VideoCard {
   uint8_t crtc_index_ = 0;
   uint8_t misc_output_ = 0;
   const ModeInfo* mode_ = nullptr;
+  // The one-bit-a-pixel layouts' window: the linear address of offset 0 and the size (0 in other layouts).
+  uint32_t planar_first_ = 0;
+  uint32_t planar_size_ = 0;
+  bool plain_writes_ = false;
 };
 
 }  // namespace machine

@@ -2,10 +2,12 @@
 // planes, palettes and what each card shows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "display/hercules.h"
+#include "machine/ega_card.h"
 #include "machine/bios_data_area.h"
 #include "machine/machine.h"
 #include "platform/bios_services.h"
@@ -316,6 +318,50 @@ TEST(DisplayCards, PlanesAreWrittenThroughTheMapMask) {
     EXPECT_EQ(Pixel(f, 9, 0), c.colour);
     EXPECT_EQ(Pixel(f, 8, 0), 0u);
     EXPECT_EQ(Pixel(f, 10, 0), 0u);
+  }
+}
+
+// The graphics controller between the CPU and the planes: every way of writing, each set up through the
+// ports, and plain writes again once the registers are back, in the order a program changes them.
+TEST(DisplayCards, WritesGoThroughTheGraphicsControllerAsItIsSet) {
+  constexpr uint8_t kMapMask = 2, kSetReset = 0, kEnableSetReset = 1, kDataRotate = 3, kGraphicsMode = 5,
+                    kBitMask = 8;
+  struct Step {
+    const char* what;
+    std::vector<std::pair<uint8_t, uint8_t>> graphics;  // register, value through 3CE/3CF
+    uint8_t map_mask;
+    int latch_from;  // offset read first to load the latches, -1 for none
+    uint32_t offset;
+    uint8_t value;
+    std::array<uint8_t, 4> planes;  // what the planes hold at the offset afterwards
+  } steps[] = {
+      {"plain", {}, 0x0F, -1, 0, 0xAA, {0xAA, 0xAA, 0xAA, 0xAA}},
+      {"bit mask over the latches", {{kBitMask, 0x0F}}, 0x0F, 0, 0, 0x55, {0xA5, 0xA5, 0xA5, 0xA5}},
+      {"set/reset on planes 0 and 1",
+       {{kBitMask, 0xFF}, {kEnableSetReset, 0x03}, {kSetReset, 0x01}}, 0x0F, -1, 1, 0x3C, {0xFF, 0x00, 0x3C, 0x3C}},
+      {"write mode 2", {{kEnableSetReset, 0x00}, {kGraphicsMode, 0x02}}, 0x0F, -1, 2, 0x05, {0xFF, 0x00, 0xFF, 0x00}},
+      {"rotated by 4 and XORed with the latches",
+       {{kGraphicsMode, 0x00}, {kDataRotate, 0x1C}}, 0x0F, 0, 0, 0x1F, {0x54, 0x54, 0x54, 0x54}},
+      {"plain again", {{kDataRotate, 0x00}}, 0x0F, -1, 3, 0x77, {0x77, 0x77, 0x77, 0x77}},
+      {"plain into plane 2 only", {}, 0x04, -1, 3, 0x11, {0x77, 0x77, 0x11, 0x77}},
+  };
+  for (const char* adapter : {"ega", "vga"}) {
+    VirtualPc vpc(Config(adapter));
+    Machine& m = vpc.pc();
+    SetMode(vpc, 0x0D);
+    const auto& card = static_cast<const machine::EgaCard&>(m.Card());
+    for (const Step& step : steps) {
+      SCOPED_TRACE(std::string(adapter) + ": " + step.what);
+      for (const auto& [index, value] : step.graphics) {
+        m.OutPort(0x3CE, index);
+        m.OutPort(0x3CF, value);
+      }
+      m.OutPort(0x3C4, kMapMask);
+      m.OutPort(0x3C5, step.map_mask);
+      if (step.latch_from >= 0) (void)m.Read8(0xA0000 + static_cast<uint32_t>(step.latch_from));
+      m.Write8(0xA0000 + step.offset, step.value);
+      for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(card.PlaneByte(plane, step.offset), step.planes[plane]) << plane;
+    }
   }
 }
 
