@@ -213,13 +213,17 @@ void EgaCard::StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill
 void EgaCard::WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
   uint32_t offset = 0;
   if (PlainPlanarBlock(linear, count, offset)) return StorePlainBlock(offset, data, 0, count);
-  for (uint32_t i = 0; i < count; ++i) EgaCard::WriteMemory(linear + i, data[i]);
+  WriteBytes(linear, data, 0, count);
 }
 
 void EgaCard::FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) {
   uint32_t offset = 0;
   if (PlainPlanarBlock(linear, count, offset)) return StorePlainBlock(offset, nullptr, value, count);
-  for (uint32_t i = 0; i < count; ++i) EgaCard::WriteMemory(linear + i, value);
+  WriteBytes(linear, nullptr, value, count);
+}
+
+void EgaCard::WriteBytes(uint32_t linear, const uint8_t* data, uint8_t fill, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) EgaCard::WriteMemory(linear + i, data ? data[i] : fill);
 }
 
 void EgaCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {

@@ -127,6 +127,8 @@ class EgaCard : public VideoCard {
   bool PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const;
   // Stores such a block into every plane the map mask enables: `data`, or `fill` when data is null.
   void StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill, uint32_t count);
+  // Any other block, byte after byte: `data`, or `fill` when data is null.
+  [[gnu::noinline]] void WriteBytes(uint32_t linear, const uint8_t* data, uint8_t fill, uint32_t count);
   void Store(int plane, uint32_t offset, uint8_t value);
   static uint32_t CellOf(int plane, uint32_t offset) { return (static_cast<uint32_t>(plane) << 16) | offset; }
   uint8_t AttributeColourIndex(int index) const { return attributes_[index & 0x0F]; }

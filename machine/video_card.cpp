@@ -90,10 +90,8 @@ void VideoCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) out[i] = ReadMemory(linear + i);
 }
 
-void VideoCard::CellsWritten(uint32_t first, uint32_t count) {
-  if (count == 0) return;
-  const uint32_t last = (first + count - 1) >> kDirtyBlockShift;
-  for (uint32_t block = first >> kDirtyBlockShift; block <= last; ++block) dirty_[block >> 6] |= uint64_t{1} << (block & 63);
+void VideoCard::MarkBlocks(uint32_t first_block, uint32_t last_block) {
+  for (uint32_t block = first_block; block <= last_block; ++block) dirty_[block >> 6] |= uint64_t{1} << (block & 63);
 }
 
 DisplayStamp VideoCard::Stamp() {

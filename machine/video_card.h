@@ -149,7 +149,15 @@ class VideoCard {
   // Cells of MemoryCells() were written; only blocks marked here are compared at the next stamp, so every
   // write to the memory must be marked, bulk ones too.
   void CellWritten(uint32_t cell) { dirty_[cell >> kDirtyBlockShift >> 6] |= uint64_t{1} << ((cell >> kDirtyBlockShift) & 63); }
-  void CellsWritten(uint32_t first, uint32_t count);
+  void CellsWritten(uint32_t first, uint32_t count) {
+    if (count == 0) return;
+    const uint32_t first_block = first >> kDirtyBlockShift;
+    const uint32_t last_block = (first + count - 1) >> kDirtyBlockShift;
+    // A row of a page turn lies in one or two blocks, well inside one word of the map.
+    if ((first_block >> 6) != (last_block >> 6)) return MarkBlocks(first_block, last_block);
+    dirty_[first_block >> 6] |= (~uint64_t{0} << (first_block & 63)) & (~uint64_t{0} >> (63 - (last_block & 63)));
+  }
+  void MarkBlocks(uint32_t first_block, uint32_t last_block);
   void AllCellsWritten() { dirty_.fill(~uint64_t{0}); }
 
   // Draws a text screen into the frame, sized columns x 8 by rows x cell height.
