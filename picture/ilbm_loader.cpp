@@ -13,6 +13,10 @@ Purpose LoadPurpose;
 uint8_t IconSheet[kIconSheetRows * kIconSheetRowBytes];
 uint8_t FontSheet[kFontSheetRows * kFontSheetRowBytes];
 uint8_t RowBuffer[kRowBufferSize];
+const uint32_t NibblePixels[16] = {
+    0x00000000, 0x01000000, 0x00010000, 0x01010000, 0x00000100, 0x01000100, 0x00010100, 0x01010100,
+    0x00000001, 0x01000001, 0x00010001, 0x01010001, 0x00000101, 0x01000101, 0x00010101, 0x01010101,
+};
 
 namespace {
 
@@ -30,31 +34,74 @@ Status ReadChunkLength(uint32_t& length) {
 }
 
 Status SkipBytes(uint32_t count) {
-  uint8_t byte = 0;
-  for (; count > 0; --count) BL8_TRY(ReadByte(byte));
+  while (count > 0) {
+    const uint16_t buffered = BufferedBytes();
+    if (buffered == 0) {
+      uint8_t byte = 0;
+      BL8_TRY(ReadByte(byte));
+      --count;
+      continue;
+    }
+    const uint16_t run = count < buffered ? static_cast<uint16_t>(count) : buffered;
+    TakeBuffered(run);
+    count -= run;
+  }
   return Status::Ok();
 }
 
+// One ByteRun1 run read through the stream, for a run that reaches past the stream's buffer. Returns the
+// bytes it stored, or 0 when the row is refused.
+uint16_t ReadRunThroughStream(uint8_t* destination, uint16_t missing) {
+  uint8_t control = 0;
+  if (ReadByte(control).failed) return 0;
+  const int8_t n = static_cast<int8_t>(control);
+  if (n >= 0) {
+    const auto run = static_cast<uint16_t>(n + 1);
+    return run > missing || ReadBlock(destination, run).failed ? 0 : run;
+  }
+  const auto run = static_cast<uint16_t>(1 - n);
+  uint8_t value = 0;
+  if (n == -128 || run > missing || ReadByte(value).failed) return 0;
+  for (uint16_t i = 0; i < run; ++i) destination[i] = value;
+  return run;
+}
+
 // One ByteRun1 row of exactly row_bytes bytes. A run that would pass the row's end is refused rather
-// than cut, so nothing is written beyond the row; every failure is 17.
+// than cut, so nothing is written beyond the row; every failure is 17. The runs that lie whole in the
+// stream's buffer are taken from there and counted as read in one step; what reaches past the buffer
+// goes through the stream a run at a time. Either way the bytes taken, the counters and the point of a
+// failure are those of reading byte by byte.
 Status DecodeByteRun1Row(uint8_t* destination, uint16_t row_bytes) {
   const Status refused = Status::Fail(kPackedRowUnreadable);
   uint16_t missing = row_bytes;
   while (missing > 0) {
-    uint8_t control = 0;
-    if (ReadByte(control).failed) return refused;
-    const int8_t n = static_cast<int8_t>(control);
-    uint16_t run = 0;
-    if (n >= 0) {
-      run = static_cast<uint16_t>(n + 1);
-      if (run > missing || ReadBlock(destination, run).failed) return refused;
-    } else {
-      if (n == -128) return refused;
-      run = static_cast<uint16_t>(1 - n);
-      uint8_t value = 0;
-      if (run > missing || ReadByte(value).failed) return refused;
-      for (uint16_t i = 0; i < run; ++i) destination[i] = value;
+    const uint8_t* source = BufferedStart();
+    const uint16_t buffered = BufferedBytes();
+    uint16_t taken = 0;
+    while (missing > 0 && buffered - taken >= 2) {
+      const int8_t n = static_cast<int8_t>(Descramble(source[taken]));
+      const uint16_t run = static_cast<uint16_t>(n >= 0 ? n + 1 : 1 - n);
+      if (n == -128 || run > missing) {
+        TakeBuffered(static_cast<uint16_t>(taken + 1));
+        return refused;
+      }
+      if (n >= 0) {
+        if (run >= buffered - taken) break;
+        const uint8_t* literal = source + taken + 1;
+        for (uint16_t i = 0; i < run; ++i) destination[i] = Descramble(literal[i]);
+        taken = static_cast<uint16_t>(taken + 1 + run);
+      } else {
+        const uint8_t value = Descramble(source[taken + 1]);
+        for (uint16_t i = 0; i < run; ++i) destination[i] = value;
+        taken = static_cast<uint16_t>(taken + 2);
+      }
+      destination += run;
+      missing = static_cast<uint16_t>(missing - run);
     }
+    TakeBuffered(taken);
+    if (missing == 0) break;
+    const uint16_t run = ReadRunThroughStream(destination, missing);
+    if (run == 0) return refused;
     destination += run;
     missing = static_cast<uint16_t>(missing - run);
   }

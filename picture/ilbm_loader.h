@@ -57,17 +57,23 @@ Status LoadIcons();
 Status LoadFont();
 // The next row of a picture's BODY, plane k in slot k; fails with 11 (plain) or 17 (ByteRun1).
 Status DecodePictureRow();
+// The four pixels of a nibble of a plane row, leftmost in the lowest byte, each byte 0 or 1.
+extern const uint32_t NibblePixels[16];
 // The colour indices of the eight pixels of byte column `column` of the decoded row, left to right:
 // plane k (RowBuffer slot k) gives bit k. Inline: it is the inner loop of both colour conversions.
 inline void PixelColours(uint16_t column, uint8_t planes, uint8_t colours[8]) {
   if (planes > kMaxPlanes) planes = kMaxPlanes;
-  uint8_t bytes[kMaxPlanes];
-  for (uint8_t k = 0; k < planes; ++k) bytes[k] = RowBuffer[k * kSlotBytes + column];
-  for (uint8_t bit = 0; bit < 8; ++bit) {
-    const uint8_t shift = static_cast<uint8_t>(7 - bit);
-    uint8_t colour = 0;
-    for (uint8_t k = 0; k < planes; ++k) colour = static_cast<uint8_t>(colour | (((bytes[k] >> shift) & 1) << k));
-    colours[bit] = colour;
+  // Four pixels a word: each plane's bits land in bit k of the four bytes at once.
+  uint32_t left = 0;
+  uint32_t right = 0;
+  for (uint8_t k = 0; k < planes; ++k) {
+    const uint8_t bits = RowBuffer[k * kSlotBytes + column];
+    left |= NibblePixels[bits >> 4] << k;
+    right |= NibblePixels[bits & 15] << k;
+  }
+  for (uint8_t i = 0; i < 4; ++i) {
+    colours[i] = static_cast<uint8_t>(left >> (8 * i));
+    colours[4 + i] = static_cast<uint8_t>(right >> (8 * i));
   }
 }
 // n ByteRun1 rows of row_bytes each into slots 0, 1, ...; fails with 17.
