@@ -74,10 +74,11 @@ Status LoadChunkyBody() {
   // Shorter pictures leave the lines below them black.
   platform::FillFar(platform::FarPtr{block, 0}, 0, kChunkyImageBytes);
   const uint16_t lines = BitmapHeader.height < kChunkyLines ? BitmapHeader.height : kChunkyLines;
-  uint8_t pixels[kChunkyWidth];
+  // Four pixels a word, leftmost in the lowest byte: in little-endian memory the bytes are the pixels in order.
+  uint32_t pixels[kChunkyWidth / 4];
   for (uint16_t y = 0; y < lines; ++y) {
     BL8_TRY(DecodeColourRow());
-    for (uint16_t j = 0; j < kChunkyWidth / 8; ++j) PixelColours(j, kMaxPlanes, pixels + 8 * j);
+    for (uint16_t j = 0; j < kChunkyWidth / 8; ++j) PixelColourWords(j, kMaxPlanes, pixels + 2 * j);
     platform::CopyToFar(platform::FarPtr{block, static_cast<uint16_t>(y * kChunkyWidth)}, pixels, kChunkyWidth);
   }
   ConvertPaletteForDac(kMaxColours);

@@ -55,9 +55,6 @@ uint8_t RankRow[kMonoOutputPixels];
 const uint8_t kDoubledNibble[16] = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
                                     0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
 
-// A doubled one-plane row before it goes back to slot 0.
-uint8_t DoubledRow[kMonoLineBytes];
-
 }  // namespace
 
 uint8_t LevelOf(uint16_t colour_count, uint8_t rank) {
@@ -105,13 +102,13 @@ void ChooseInversion() {
   Invert = colour0 >= colour1;
 }
 
+// In place from the right: byte i becomes bytes 2i and 2i + 1, which no byte still to be read lies in.
 void DoubleRow() {
-  for (uint16_t i = 0; i < kMonoLineBytes / 2; ++i) {
+  for (uint16_t i = kMonoLineBytes / 2; i-- > 0;) {
     const uint8_t source = RowBuffer[i];
-    DoubledRow[2 * i] = kDoubledNibble[source >> 4];
-    DoubledRow[2 * i + 1] = kDoubledNibble[source & 15];
+    RowBuffer[2 * i] = kDoubledNibble[source >> 4];
+    RowBuffer[2 * i + 1] = kDoubledNibble[source & 15];
   }
-  for (uint16_t i = 0; i < kMonoLineBytes; ++i) RowBuffer[i] = DoubledRow[i];
 }
 
 void DitherRow() {
@@ -237,5 +234,4 @@ void ResetMonoConverterState() {
     PatternBlocks[i] = PatternBlock{};
   }
   for (uint8_t& b : RankRow) b = 0;
-  for (uint8_t& b : DoubledRow) b = 0;
 }
