@@ -46,6 +46,39 @@ Status SkipBytes(uint32_t count) {
   return Status::Ok();
 }
 
+// Runs are stored four bytes at a time, the last four ending exactly at the run's end (overlapping the
+// ones before), and the shortest runs byte by byte: a few fixed-size stores instead of a loop per byte,
+// which compilers would hand to a string instruction that costs more than the short runs themselves.
+void FillFour(uint8_t* destination, uint8_t value) {
+  for (uint8_t i = 0; i < 4; ++i) destination[i] = value;
+}
+
+void DescrambleFour(uint8_t* destination, const uint8_t* stored) {
+  for (uint8_t i = 0; i < 4; ++i) destination[i] = Descramble(stored[i]);
+}
+
+void FillRun(uint8_t* destination, uint8_t value, uint16_t count) {
+  if (count < 4) {
+    destination[0] = value;
+    destination[count / 2] = value;
+    destination[count - 1] = value;
+    return;
+  }
+  for (uint16_t i = 0; i + 4 <= count; i = static_cast<uint16_t>(i + 4)) FillFour(destination + i, value);
+  FillFour(destination + count - 4, value);
+}
+
+void DescrambleRun(uint8_t* destination, const uint8_t* stored, uint16_t count) {
+  if (count < 4) {
+    destination[0] = Descramble(stored[0]);
+    destination[count / 2] = Descramble(stored[count / 2]);
+    destination[count - 1] = Descramble(stored[count - 1]);
+    return;
+  }
+  for (uint16_t i = 0; i + 4 <= count; i = static_cast<uint16_t>(i + 4)) DescrambleFour(destination + i, stored + i);
+  DescrambleFour(destination + count - 4, stored + count - 4);
+}
+
 // One ByteRun1 run read through the stream, for a run that reaches past the stream's buffer. Returns the
 // bytes it stored, or 0 when the row is refused.
 uint16_t ReadRunThroughStream(uint8_t* destination, uint16_t missing) {
@@ -84,12 +117,10 @@ Status DecodeByteRun1Row(uint8_t* destination, uint16_t row_bytes) {
       }
       if (n >= 0) {
         if (run >= buffered - taken) break;
-        const uint8_t* literal = source + taken + 1;
-        for (uint16_t i = 0; i < run; ++i) destination[i] = Descramble(literal[i]);
+        DescrambleRun(destination, source + taken + 1, run);
         taken = static_cast<uint16_t>(taken + 1 + run);
       } else {
-        const uint8_t value = Descramble(source[taken + 1]);
-        for (uint16_t i = 0; i < run; ++i) destination[i] = value;
+        FillRun(destination, Descramble(source[taken + 1]), run);
         taken = static_cast<uint16_t>(taken + 2);
       }
       destination += run;
