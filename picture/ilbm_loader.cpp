@@ -136,6 +136,11 @@ Status DecodeByteRun1Row(uint8_t* destination, uint16_t row_bytes) {
   return Status::Ok();
 }
 
+void ClearSlot(uint8_t slot) {
+  uint8_t* bytes = RowBuffer + slot * kSlotBytes;
+  for (uint16_t i = 0; i < kSlotBytes; ++i) bytes[i] = 0;
+}
+
 // One plane row of the picture as its BMHD compression says.
 Status DecodePlaneRow(uint8_t* destination, uint16_t row_bytes) {
   if (BitmapHeader.compression == 1) return DecodeByteRun1Row(destination, row_bytes);
@@ -305,8 +310,26 @@ Status DecodePictureRow() {
   const ErrorCode code = BitmapHeader.compression == 1 ? kPackedRowUnreadable : kPlainRowUnreadable;
   // Only reached with a header LoadIlbm accepted for a picture; kept safe for any other caller.
   if (planes > kMaxPlanes || row_bytes > kSlotBytes) return Status::Fail(code);
-  for (uint16_t i = 0; i < (planes == 1 ? kSlotBytes : kSlotBytes * kMaxPlanes); ++i) RowBuffer[i] = 0;
-  for (uint8_t k = 0; k < planes; ++k) BL8_TRY(DecodePlaneRow(RowBuffer + k * kSlotBytes, row_bytes));
+  // The same bytes as clearing every slot in use first: each slot is cleared right before its plane is
+  // decoded, the slots no plane uses after them, and on a failure the slots after the failing one. One
+  // clear of 400 bytes becomes a string instruction whose start-up costs more than these rows.
+  const uint8_t slots = planes == 1 ? 1 : kMaxPlanes;
+  for (uint8_t k = 0; k < planes; ++k) {
+    ClearSlot(k);
+    const Status decoded = DecodePlaneRow(RowBuffer + k * kSlotBytes, row_bytes);
+    if (decoded.failed) {
+      for (uint8_t rest = static_cast<uint8_t>(k + 1); rest < slots; ++rest) ClearSlot(rest);
+      return decoded;
+    }
+  }
+  // The slots no plane uses, one by one: as a loop they too would become a string instruction.
+  if (slots == kMaxPlanes) {
+    if (planes < 5) ClearSlot(4);
+    if (planes < 4) ClearSlot(3);
+    if (planes < 3) ClearSlot(2);
+    if (planes < 2) ClearSlot(1);
+    if (planes < 1) ClearSlot(0);
+  }
   if (BitmapHeader.masking == 1) BL8_TRY(DecodePlaneRow(RowBuffer + kMaskSlot * kSlotBytes, row_bytes));
   return Status::Ok();
 }

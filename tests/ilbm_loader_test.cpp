@@ -270,6 +270,20 @@ TEST_F(IlbmTest, SheetFailures) {
   }
 }
 
+// Slots are cleared plane by plane as the row is decoded: a row that fails in its second plane must still
+// leave that plane's slot and every slot after it clear, as if all had been cleared before the row.
+TEST_F(IlbmTest, AFailedRowLeavesTheSlotsAfterItClear) {
+  // 16 pixels, 3 planes: row 0 whole, row 1 with a control byte of -128 in plane 1.
+  std::string body;
+  for (int plane = 0; plane < 3; ++plane) body += PackByteRun1(std::string(2, static_cast<char>(0x11 * (plane + 1))));
+  body += PackByteRun1(std::string(2, '\x44')) + std::string("\x80", 1);
+  EXPECT_EQ(LoadOne(IlbmForm(Bmhd(16, 2, 3, 0, 1) + Cmap(8) + Body(body)), Purpose::Picture, kCga),
+            kPackedRowUnreadable);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowBuffer), 2), std::string(2, '\x44'));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowBuffer) + 2, 4 * kSlotBytes + kSlotBytes - 2),
+            std::string(4 * kSlotBytes + kSlotBytes - 2, '\0'));
+}
+
 // The packed runs that lie whole in the stream's buffer are taken from there, the others read through the
 // stream: wherever the buffer's boundaries fall among the runs, the pixels, the counters after the BODY and
 // the failures must be those of reading byte by byte.
