@@ -12,6 +12,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,23 +44,38 @@ struct BenchPicture {
   testing_support::IlbmHeader header;
 };
 
-// Wall-clock seconds per decode of our loader, by picture, for the others' ratios.
-std::map<std::string, double>& OurSeconds() {
-  static std::map<std::string, double> seconds;
+// Seconds per decode of one loop: on the wall clock, and on this thread's CPU clock, which a machine
+// shared with other work disturbs far less.
+struct LoopSeconds {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// Our loader's seconds per decode, by picture, for the others' ratios.
+std::map<std::string, LoopSeconds>& OurSeconds() {
+  static std::map<std::string, LoopSeconds> seconds;
   return seconds;
 }
 
-// Times the benchmark's loop on the wall clock: process starts are not this process's CPU time.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 class LoopTimer {
  public:
-  LoopTimer() : start_(std::chrono::steady_clock::now()) {}
-  double SecondsPer(benchmark::State& state) const {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-    return state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) : 0.0;
+  LoopTimer() : wall_start_(std::chrono::steady_clock::now()), cpu_start_(ThreadCpuSeconds()) {}
+  LoopSeconds SecondsPer(benchmark::State& state) const {
+    if (state.iterations() == 0) return {};
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start_;
+    const auto iterations = static_cast<double>(state.iterations());
+    return {wall.count() / iterations, (ThreadCpuSeconds() - cpu_start_) / iterations};
   }
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point wall_start_;
+  double cpu_start_;
 };
 
 void SetThroughput(benchmark::State& state, const BenchPicture& picture) {
@@ -70,10 +86,16 @@ void SetThroughput(benchmark::State& state, const BenchPicture& picture) {
                          benchmark::Counter::kIsRate);
 }
 
-// How many times longer the other decoder took than ours on this picture; above 1, ours is faster.
-void SetRatioToOurs(benchmark::State& state, const BenchPicture& picture, double their_seconds) {
+// How many times longer the other decoder took than ours on this picture; above 1, ours is faster. Decoders
+// in this process are compared on CPU time; a program of its own (ilbmtoppm) on the wall clock, as its
+// CPU time is not this process's.
+enum class Clock { kCpu, kWall };
+void SetRatioToOurs(benchmark::State& state, const BenchPicture& picture, const LoopSeconds& theirs, Clock clock) {
   const auto ours = OurSeconds().find(picture.name);
-  if (ours != OurSeconds().end() && ours->second > 0) state.counters["their_time/ours"] = their_seconds / ours->second;
+  if (ours == OurSeconds().end()) return;
+  const double our_seconds = clock == Clock::kCpu ? ours->second.cpu : ours->second.wall;
+  const double their_seconds = clock == Clock::kCpu ? theirs.cpu : theirs.wall;
+  if (our_seconds > 0) state.counters["their_time/ours"] = their_seconds / our_seconds;
 }
 
 std::string OurPath(const testing_support::IlbmHeader& header) {
@@ -130,7 +152,7 @@ void BM_PictureSdlImage(benchmark::State& state, const BenchPicture& picture) {
     SDL_FreeSurface(surface);
   }
   SetThroughput(state, picture);
-  SetRatioToOurs(state, picture, timer.SecondsPer(state));
+  SetRatioToOurs(state, picture, timer.SecondsPer(state), Clock::kCpu);
   state.SetLabel("paletted surface");
 }
 
@@ -247,7 +269,7 @@ void BM_PictureFfmpeg(benchmark::State& state, const BenchPicture& picture) {
     }
   }
   SetThroughput(state, picture);
-  SetRatioToOurs(state, picture, timer.SecondsPer(state));
+  SetRatioToOurs(state, picture, timer.SecondsPer(state), Clock::kCpu);
   state.SetLabel(decoder.GivesColourIndices() ? "colour indices (PAL8)" : "not PAL8");
 }
 
@@ -261,7 +283,7 @@ void BM_PictureIlbmtoppmProcess(benchmark::State& state, const BenchPicture& pic
     }
   }
   SetThroughput(state, picture);
-  SetRatioToOurs(state, picture, timer.SecondsPer(state));
+  SetRatioToOurs(state, picture, timer.SecondsPer(state), Clock::kWall);
   state.SetLabel("includes process start");
 }
 
