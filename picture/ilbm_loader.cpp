@@ -49,12 +49,22 @@ Status SkipBytes(uint32_t count) {
 // Runs are stored four bytes at a time, the last four ending exactly at the run's end (overlapping the
 // ones before), and the shortest runs byte by byte: a few fixed-size stores instead of a loop per byte,
 // which compilers would hand to a string instruction that costs more than the short runs themselves.
-void FillFour(uint8_t* destination, uint8_t value) {
-  for (uint8_t i = 0; i < 4; ++i) destination[i] = value;
+// As one 32-bit word each, which compilers turn into one load and one store: four bytes, in memory order.
+void StoreFour(uint8_t* destination, uint32_t word) {
+  for (uint8_t i = 0; i < 4; ++i) destination[i] = static_cast<uint8_t>(word >> (8 * i));
 }
 
+uint32_t LoadFour(const uint8_t* source) {
+  uint32_t word = 0;
+  for (uint8_t i = 0; i < 4; ++i) word |= static_cast<uint32_t>(source[i]) << (8 * i);
+  return word;
+}
+
+void FillFour(uint8_t* destination, uint8_t value) { StoreFour(destination, value * 0x01010101u); }
+
 void DescrambleFour(uint8_t* destination, const uint8_t* stored) {
-  for (uint8_t i = 0; i < 4; ++i) destination[i] = Descramble(stored[i]);
+  // Descramble(0) is the scrambling constant itself, here in each of the four bytes.
+  StoreFour(destination, LoadFour(stored) ^ (Descramble(0) * 0x01010101u));
 }
 
 void FillRun(uint8_t* destination, uint8_t value, uint16_t count) {
