@@ -31,18 +31,8 @@ Status ReadChunkLength(uint32_t& length) {
 }
 
 Status SkipBytes(uint32_t count) {
-  while (count > 0) {
-    const uint16_t buffered = BufferedBytes();
-    if (buffered == 0) {
-      uint8_t byte = 0;
-      BL8_TRY(ReadByte(byte));
-      --count;
-      continue;
-    }
-    const uint16_t run = count < buffered ? static_cast<uint16_t>(count) : buffered;
-    TakeBuffered(run);
-    count -= run;
-  }
+  uint8_t byte = 0;
+  for (; count > 0; --count) BL8_TRY(ReadByte(byte));
   return Status::Ok();
 }
 
