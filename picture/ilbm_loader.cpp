@@ -69,6 +69,11 @@ void FillRun(uint8_t* destination, uint8_t value, uint16_t count) {
 }
 
 void DescrambleRun(uint8_t* destination, const uint8_t* stored, uint16_t count) {
+  // Long literal runs as a plain loop, which compilers vectorise.
+  if (count >= 16) {
+    for (uint16_t i = 0; i < count; ++i) destination[i] = Descramble(stored[i]);
+    return;
+  }
   if (count < 4) {
     destination[0] = Descramble(stored[0]);
     destination[count / 2] = Descramble(stored[count / 2]);
