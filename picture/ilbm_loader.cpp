@@ -36,10 +36,7 @@ Status SkipBytes(uint32_t count) {
   return Status::Ok();
 }
 
-// Runs are stored four bytes at a time, the last four ending exactly at the run's end (overlapping the
-// ones before), and the shortest runs byte by byte: a few fixed-size stores instead of a loop per byte,
-// which compilers would hand to a string instruction that costs more than the short runs themselves.
-// As one 32-bit word each, which compilers turn into one load and one store: four bytes, in memory order.
+// Four bytes in memory order as one 32-bit word, which compilers turn into one store (and one load).
 void StoreFour(uint8_t* destination, uint32_t word) {
   for (uint8_t i = 0; i < 4; ++i) destination[i] = static_cast<uint8_t>(word >> (8 * i));
 }
@@ -57,6 +54,9 @@ void DescrambleFour(uint8_t* destination, const uint8_t* stored) {
   StoreFour(destination, LoadFour(stored) ^ (Descramble(0) * 0x01010101u));
 }
 
+// Runs are stored four bytes at a time, the last four ending exactly at the run's end (overlapping the
+// ones before), and the shortest runs byte by byte: a few fixed-size stores instead of a loop per byte,
+// which compilers would hand to a string instruction that costs more than the short runs themselves.
 void FillRun(uint8_t* destination, uint8_t value, uint16_t count) {
   if (count < 4) {
     destination[0] = value;
