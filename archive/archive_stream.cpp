@@ -22,21 +22,36 @@ void ResetArchiveStreamState() {
   for (uint8_t& b : ChunkIdBuffer) b = 0;
 }
 
+namespace {
+
+// The next sector of the file into an empty buffer.
+Status Refill() {
+  uint16_t got = 0;
+  if (!dos::ReadNear(ArchiveFile, ReadBuffer, kReadBufferSize, got)) return Status::Fail(kReadFailed);
+  if (got == 0) return Status::Fail(kEndOfFile);
+  ReadCount = got;
+  ReadPosition = 0;
+  return Status::Ok();
+}
+
+}  // namespace
+
 Status ReadByte(uint8_t& byte) {
-  if (ReadPosition >= ReadCount) {
-    uint16_t got = 0;
-    if (!dos::ReadNear(ArchiveFile, ReadBuffer, kReadBufferSize, got)) return Status::Fail(kReadFailed);
-    if (got == 0) return Status::Fail(kEndOfFile);
-    ReadCount = got;
-    ReadPosition = 0;
-  }
-  byte = static_cast<uint8_t>(ReadBuffer[ReadPosition++] ^ archive_format::kScrambleKey);
+  if (ReadPosition >= ReadCount) BL8_TRY(Refill());
+  byte = Descramble(ReadBuffer[ReadPosition++]);
   ByteParity = static_cast<uint8_t>(~ByteParity);
   --EntryBytesLeft;
   // It stops at 0: a chunk that runs past its FORM then ends the chunk loop at the next boundary instead
   // of sending it on into whatever follows the FORM.
   if (FormBytesLeft) --FormBytesLeft;
   return Status::Ok();
+}
+
+void TakeBuffered(uint16_t count) {
+  ReadPosition = static_cast<uint16_t>(ReadPosition + count);
+  if (count & 1) ByteParity = static_cast<uint8_t>(~ByteParity);
+  EntryBytesLeft = static_cast<uint16_t>(EntryBytesLeft - count);
+  FormBytesLeft = FormBytesLeft > count ? FormBytesLeft - count : 0;
 }
 
 Status ReadWordBE(uint16_t& word) {
@@ -48,8 +63,19 @@ Status ReadWordBE(uint16_t& word) {
   return Status::Ok();
 }
 
+// Whatever the buffer holds goes out in one piece; a refill fails before it delivers anything, so the
+// bytes and counters up to a failure are those of ReadByte called count times.
 Status ReadBlock(uint8_t* destination, uint16_t count) {
-  for (uint16_t i = 0; i < count; ++i) BL8_TRY(ReadByte(destination[i]));
+  while (count > 0) {
+    if (ReadPosition >= ReadCount) BL8_TRY(Refill());
+    const uint16_t buffered = BufferedBytes();
+    const uint16_t run = count < buffered ? count : buffered;
+    const uint8_t* source = BufferedStart();
+    for (uint16_t i = 0; i < run; ++i) destination[i] = Descramble(source[i]);
+    TakeBuffered(run);
+    destination += run;
+    count = static_cast<uint16_t>(count - run);
+  }
   return Status::Ok();
 }
 

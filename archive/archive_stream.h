@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "archive/archive_format.h"
 #include "core/error_codes.h"
 #include "core/status.h"
 
@@ -21,6 +22,16 @@ extern uint8_t ByteParity;
 extern uint8_t ChunkIdBuffer[4];
 
 Status ReadByte(uint8_t& byte);
+
+// For decoders that take many small pieces: the stored bytes already in the buffer, BufferedBytes() of
+// them from BufferedStart() on, each put through Descramble as ReadByte does; TakeBuffered(n) then counts
+// n of them as delivered, as n calls of ReadByte would have.
+inline uint16_t BufferedBytes() {
+  return ReadCount > ReadPosition ? static_cast<uint16_t>(ReadCount - ReadPosition) : 0;
+}
+inline const uint8_t* BufferedStart() { return ReadBuffer + ReadPosition; }
+inline uint8_t Descramble(uint8_t stored) { return static_cast<uint8_t>(stored ^ archive_format::kScrambleKey); }
+void TakeBuffered(uint16_t count);
 Status ReadWordBE(uint16_t& word);
 // Bytes read before a failure stay stored.
 Status ReadBlock(uint8_t* destination, uint16_t count);

@@ -1,10 +1,19 @@
-// Decoding the sample issue's pictures: our loader on VGA beside two ILBM decoders nobody here wrote, on the
-// same files in the same run: SDL2_image's loader in this process, and netpbm's ilbmtoppm, which is a
-// program of its own and so pays for its process start every time.
+// Decoding the sample issue's pictures: our loader on VGA beside three ILBM decoders nobody here wrote, on
+// the same files in the same run: FFmpeg's iff_ilbm decoder and SDL2_image's loader in this process, and
+// netpbm's ilbmtoppm, which is a program of its own and so pays for its process start every time.
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/mem.h>
+}
+
+#include <algorithm>
 #include <chrono>
+#include <ctime>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,23 +44,38 @@ struct BenchPicture {
   testing_support::IlbmHeader header;
 };
 
-// Wall-clock seconds per decode of our loader, by picture, for the others' ratios.
-std::map<std::string, double>& OurSeconds() {
-  static std::map<std::string, double> seconds;
+// Seconds per decode of one loop: on the wall clock, and on this thread's CPU clock, which a machine
+// shared with other work disturbs far less.
+struct LoopSeconds {
+  double wall = 0;
+  double cpu = 0;
+};
+
+// Our loader's seconds per decode, by picture, for the others' ratios.
+std::map<std::string, LoopSeconds>& OurSeconds() {
+  static std::map<std::string, LoopSeconds> seconds;
   return seconds;
 }
 
-// Times the benchmark's loop on the wall clock: process starts are not this process's CPU time.
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 class LoopTimer {
  public:
-  LoopTimer() : start_(std::chrono::steady_clock::now()) {}
-  double SecondsPer(benchmark::State& state) const {
-    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start_;
-    return state.iterations() ? elapsed.count() / static_cast<double>(state.iterations()) : 0.0;
+  LoopTimer() : wall_start_(std::chrono::steady_clock::now()), cpu_start_(ThreadCpuSeconds()) {}
+  LoopSeconds SecondsPer(benchmark::State& state) const {
+    if (state.iterations() == 0) return {};
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - wall_start_;
+    const auto iterations = static_cast<double>(state.iterations());
+    return {wall.count() / iterations, (ThreadCpuSeconds() - cpu_start_) / iterations};
   }
 
  private:
-  std::chrono::steady_clock::time_point start_;
+  std::chrono::steady_clock::time_point wall_start_;
+  double cpu_start_;
 };
 
 void SetThroughput(benchmark::State& state, const BenchPicture& picture) {
@@ -62,10 +86,16 @@ void SetThroughput(benchmark::State& state, const BenchPicture& picture) {
                          benchmark::Counter::kIsRate);
 }
 
-// How many times longer the other decoder took than ours on this picture; above 1, ours is faster.
-void SetRatioToOurs(benchmark::State& state, const BenchPicture& picture, double their_seconds) {
+// How many times longer the other decoder took than ours on this picture; above 1, ours is faster. Decoders
+// in this process are compared on CPU time; a program of its own (ilbmtoppm) on the wall clock, as its
+// CPU time is not this process's.
+enum class Clock { kCpu, kWall };
+void SetRatioToOurs(benchmark::State& state, const BenchPicture& picture, const LoopSeconds& theirs, Clock clock) {
   const auto ours = OurSeconds().find(picture.name);
-  if (ours != OurSeconds().end() && ours->second > 0) state.counters["their_time/ours"] = their_seconds / ours->second;
+  if (ours == OurSeconds().end()) return;
+  const double our_seconds = clock == Clock::kCpu ? ours->second.cpu : ours->second.wall;
+  const double their_seconds = clock == Clock::kCpu ? theirs.cpu : theirs.wall;
+  if (our_seconds > 0) state.counters["their_time/ours"] = their_seconds / our_seconds;
 }
 
 std::string OurPath(const testing_support::IlbmHeader& header) {
@@ -122,8 +152,125 @@ void BM_PictureSdlImage(benchmark::State& state, const BenchPicture& picture) {
     SDL_FreeSurface(surface);
   }
   SetThroughput(state, picture);
-  SetRatioToOurs(state, picture, timer.SecondsPer(state));
+  SetRatioToOurs(state, picture, timer.SecondsPer(state), Clock::kCpu);
   state.SetLabel("paletted surface");
+}
+
+// FFmpeg's ILBM decoder takes the BODY as one packet and BMHD, CMAP and the rest of the header as the
+// stream's extradata in a layout of its own, which its iff demuxer builds. So the demuxer reads the file
+// from memory once, outside the timed loop, and the loop times only the decoder: one packet in, one frame
+// of colour indices (PAL8) out.
+class FfmpegIlbmDecoder {
+ public:
+  explicit FfmpegIlbmDecoder(const std::string& bytes) : bytes_(bytes) {
+    if (!Demux()) return;
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_IFF_ILBM);
+    codec_ = avcodec_alloc_context3(codec);
+    frame_ = av_frame_alloc();
+    if (!codec || !codec_ || !frame_) {
+      Fail("no iff_ilbm decoder");
+    } else if (avcodec_parameters_to_context(codec_, format_->streams[0]->codecpar) < 0) {
+      Fail("the decoder took no parameters");
+    } else {
+      codec_->thread_count = 1;
+      if (avcodec_open2(codec_, codec, nullptr) < 0) Fail("the decoder did not open");
+    }
+  }
+  ~FfmpegIlbmDecoder() {
+    av_frame_free(&frame_);
+    avcodec_free_context(&codec_);
+    av_packet_free(&packet_);
+    avformat_close_input(&format_);
+    if (io_) av_freep(&io_->buffer);
+    avio_context_free(&io_);
+  }
+  FfmpegIlbmDecoder(const FfmpegIlbmDecoder&) = delete;
+  FfmpegIlbmDecoder& operator=(const FfmpegIlbmDecoder&) = delete;
+
+  const std::string& error() const { return error_; }
+
+  // One whole picture; the frame goes back to the decoder's pool, as a caller done with it would.
+  bool Decode() {
+    if (avcodec_send_packet(codec_, packet_) < 0 || avcodec_receive_frame(codec_, frame_) < 0) {
+      return Fail("the decoder refused the picture");
+    }
+    benchmark::DoNotOptimize(frame_->data[0]);
+    av_frame_unref(frame_);
+    return true;
+  }
+
+  bool GivesColourIndices() const { return codec_ && codec_->pix_fmt == AV_PIX_FMT_PAL8; }
+
+ private:
+  static int ReadFromMemory(void* opaque, uint8_t* destination, int size) {
+    auto* self = static_cast<FfmpegIlbmDecoder*>(opaque);
+    const size_t left = self->bytes_.size() - self->position_;
+    const size_t count = std::min(left, static_cast<size_t>(size));
+    if (count == 0) return AVERROR_EOF;
+    std::copy_n(self->bytes_.data() + self->position_, count, destination);
+    self->position_ += count;
+    return static_cast<int>(count);
+  }
+
+  static int64_t SeekInMemory(void* opaque, int64_t offset, int whence) {
+    auto* self = static_cast<FfmpegIlbmDecoder*>(opaque);
+    const auto size = static_cast<int64_t>(self->bytes_.size());
+    if (whence & AVSEEK_SIZE) return size;
+    int64_t target = offset;
+    if ((whence & 3) == SEEK_CUR) target += static_cast<int64_t>(self->position_);
+    if ((whence & 3) == SEEK_END) target += size;
+    if (target < 0 || target > size) return AVERROR(EINVAL);
+    self->position_ = static_cast<size_t>(target);
+    return target;
+  }
+
+  bool Demux() {
+    constexpr int kIoBufferSize = 4096;
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    io_ = avio_alloc_context(buffer, kIoBufferSize, 0, this, ReadFromMemory, nullptr, SeekInMemory);
+    format_ = avformat_alloc_context();
+    packet_ = av_packet_alloc();
+    if (!buffer || !io_ || !format_ || !packet_) return Fail("out of memory");
+    format_->pb = io_;
+    if (avformat_open_input(&format_, nullptr, av_find_input_format("iff"), nullptr) < 0) {
+      return Fail("the iff demuxer refused the file");
+    }
+    if (format_->nb_streams != 1 || av_read_frame(format_, packet_) < 0) return Fail("no BODY packet");
+    return true;
+  }
+
+  bool Fail(const char* why) {
+    if (error_.empty()) error_ = why;
+    return false;
+  }
+
+  const std::string& bytes_;
+  size_t position_ = 0;
+  AVIOContext* io_ = nullptr;
+  AVFormatContext* format_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  AVCodecContext* codec_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  std::string error_;
+};
+
+void BM_PictureFfmpeg(benchmark::State& state, const BenchPicture& picture) {
+  av_log_set_level(AV_LOG_QUIET);
+  FfmpegIlbmDecoder decoder(picture.bytes);
+  if (!decoder.error().empty()) {
+    state.SkipWithError(decoder.error().c_str());
+    return;
+  }
+  const LoopTimer timer;
+  for (auto _ : state) {
+    if (!decoder.Decode()) {
+      state.SkipWithError(decoder.error().c_str());
+      return;
+    }
+  }
+  SetThroughput(state, picture);
+  SetRatioToOurs(state, picture, timer.SecondsPer(state), Clock::kCpu);
+  state.SetLabel(decoder.GivesColourIndices() ? "colour indices (PAL8)" : "not PAL8");
 }
 
 // ilbmtoppm on the file, its PPM thrown away: process start included.
@@ -136,7 +283,7 @@ void BM_PictureIlbmtoppmProcess(benchmark::State& state, const BenchPicture& pic
     }
   }
   SetThroughput(state, picture);
-  SetRatioToOurs(state, picture, timer.SecondsPer(state));
+  SetRatioToOurs(state, picture, timer.SecondsPer(state), Clock::kWall);
   state.SetLabel("includes process start");
 }
 
@@ -165,7 +312,7 @@ std::vector<BenchPicture> LoadPictures() {
   return pictures;
 }
 
-// Per picture: ours first, so the other two can state their time against it.
+// Per picture: ours first, so the others can state their time against it.
 bool RegisterPictureBenchmarks() {
   std::vector<BenchPicture> pictures;
   try {
@@ -184,6 +331,8 @@ bool RegisterPictureBenchmarks() {
   for (const BenchPicture& picture : pictures) {
     benchmark::RegisterBenchmark(("Picture/Ours/" + picture.name).c_str(), BM_PictureOurs, picture, kVga)->UseRealTime();
     benchmark::RegisterBenchmark(("Picture/OursOnCga/" + picture.name).c_str(), BM_PictureOurs, picture, kCga)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("Picture/Ffmpeg/" + picture.name).c_str(), BM_PictureFfmpeg, picture)
         ->UseRealTime();
     benchmark::RegisterBenchmark(("Picture/SdlImage/" + picture.name).c_str(), BM_PictureSdlImage, picture)
         ->UseRealTime();

@@ -15,7 +15,7 @@ const uint8_t IdentityPalette[17] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0
 
 namespace {
 
-constexpr uint16_t kWideRowBytes = 80;
+constexpr uint16_t kWideRowBytes = kSlotBytes;
 constexpr uint16_t kNarrowRowBytes = 40;
 constexpr uint16_t kParagraph = 16;
 
@@ -50,10 +50,17 @@ Status LoadPlanarBody() {
   PageImage = block;
   for (uint16_t y = 0; y < height; ++y) {
     BL8_TRY(DecodeColourRow());
-    const uint16_t line = static_cast<uint16_t>(block + y * line_paragraphs);
-    for (uint16_t k = 0; k < kColourPlanes; ++k) {
-      platform::CopyToFar(platform::FarPtr{line, static_cast<uint16_t>(k * ColourRowBytes)}, RowBuffer + k * kSlotBytes,
-                          ColourRowBytes);
+    // One copy a line: wide rows lie in the RowBuffer's slots as they lie in the line; narrow ones are
+    // gathered first.
+    const platform::FarPtr line{static_cast<uint16_t>(block + y * line_paragraphs), 0};
+    if (ColourRowBytes == kSlotBytes) {
+      platform::CopyToFar(line, RowBuffer, kColourPlanes * kSlotBytes);
+    } else {
+      uint8_t gathered[kColourPlanes * kNarrowRowBytes];
+      for (uint16_t k = 0; k < kColourPlanes; ++k) {
+        for (uint16_t i = 0; i < kNarrowRowBytes; ++i) gathered[k * kNarrowRowBytes + i] = RowBuffer[k * kSlotBytes + i];
+      }
+      platform::CopyToFar(line, gathered, sizeof gathered);
     }
   }
   if (AdapterKind == kAdapterEga) {
@@ -74,10 +81,11 @@ Status LoadChunkyBody() {
   // Shorter pictures leave the lines below them black.
   platform::FillFar(platform::FarPtr{block, 0}, 0, kChunkyImageBytes);
   const uint16_t lines = BitmapHeader.height < kChunkyLines ? BitmapHeader.height : kChunkyLines;
-  uint8_t pixels[kChunkyWidth];
+  // Four pixels a word, leftmost in the lowest byte: in little-endian memory the bytes are the pixels in order.
+  uint32_t pixels[kChunkyWidth / 4];
   for (uint16_t y = 0; y < lines; ++y) {
     BL8_TRY(DecodeColourRow());
-    for (uint16_t j = 0; j < kChunkyWidth / 8; ++j) PixelColours(j, kMaxPlanes, pixels + 8 * j);
+    for (uint16_t j = 0; j < kChunkyWidth / 8; ++j) PixelColourWords(j, kMaxPlanes, pixels + 2 * j);
     platform::CopyToFar(platform::FarPtr{block, static_cast<uint16_t>(y * kChunkyWidth)}, pixels, kChunkyWidth);
   }
   ConvertPaletteForDac(kMaxColours);

@@ -13,6 +13,7 @@ Purpose LoadPurpose;
 uint8_t IconSheet[kIconSheetRows * kIconSheetRowBytes];
 uint8_t FontSheet[kFontSheetRows * kFontSheetRowBytes];
 uint8_t RowBuffer[kRowBufferSize];
+uint32_t BytePixels[256][2];
 
 namespace {
 
@@ -35,30 +36,114 @@ Status SkipBytes(uint32_t count) {
   return Status::Ok();
 }
 
+// Four bytes in memory order as one 32-bit word, which compilers turn into one store (and one load).
+void StoreFour(uint8_t* destination, uint32_t word) {
+  for (uint8_t i = 0; i < 4; ++i) destination[i] = static_cast<uint8_t>(word >> (8 * i));
+}
+
+uint32_t LoadFour(const uint8_t* source) {
+  uint32_t word = 0;
+  for (uint8_t i = 0; i < 4; ++i) word |= static_cast<uint32_t>(source[i]) << (8 * i);
+  return word;
+}
+
+void FillFour(uint8_t* destination, uint8_t value) { StoreFour(destination, value * 0x01010101u); }
+
+void DescrambleFour(uint8_t* destination, const uint8_t* stored) {
+  // Descramble(0) is the scrambling constant itself, here in each of the four bytes.
+  StoreFour(destination, LoadFour(stored) ^ (Descramble(0) * 0x01010101u));
+}
+
+// Runs are stored four bytes at a time, the last four ending exactly at the run's end (overlapping the
+// ones before), and the shortest runs byte by byte: a few fixed-size stores instead of a loop per byte,
+// which compilers would hand to a string instruction that costs more than the short runs themselves.
+void FillRun(uint8_t* destination, uint8_t value, uint16_t count) {
+  if (count < 4) {
+    destination[0] = value;
+    destination[count / 2] = value;
+    destination[count - 1] = value;
+    return;
+  }
+  for (uint16_t i = 0; i + 4 <= count; i = static_cast<uint16_t>(i + 4)) FillFour(destination + i, value);
+  FillFour(destination + count - 4, value);
+}
+
+void DescrambleRun(uint8_t* destination, const uint8_t* stored, uint16_t count) {
+  // Long literal runs as a plain loop, which compilers vectorise.
+  if (count >= 16) {
+    for (uint16_t i = 0; i < count; ++i) destination[i] = Descramble(stored[i]);
+    return;
+  }
+  if (count < 4) {
+    destination[0] = Descramble(stored[0]);
+    destination[count / 2] = Descramble(stored[count / 2]);
+    destination[count - 1] = Descramble(stored[count - 1]);
+    return;
+  }
+  for (uint16_t i = 0; i + 4 <= count; i = static_cast<uint16_t>(i + 4)) DescrambleFour(destination + i, stored + i);
+  DescrambleFour(destination + count - 4, stored + count - 4);
+}
+
+// One ByteRun1 run read through the stream, for a run that reaches past the stream's buffer. Returns the
+// bytes it stored, or 0 when the row is refused.
+uint16_t ReadRunThroughStream(uint8_t* destination, uint16_t missing) {
+  uint8_t control = 0;
+  if (ReadByte(control).failed) return 0;
+  const int8_t n = static_cast<int8_t>(control);
+  if (n >= 0) {
+    const auto run = static_cast<uint16_t>(n + 1);
+    return run > missing || ReadBlock(destination, run).failed ? 0 : run;
+  }
+  const auto run = static_cast<uint16_t>(1 - n);
+  uint8_t value = 0;
+  if (n == -128 || run > missing || ReadByte(value).failed) return 0;
+  for (uint16_t i = 0; i < run; ++i) destination[i] = value;
+  return run;
+}
+
 // One ByteRun1 row of exactly row_bytes bytes. A run that would pass the row's end is refused rather
-// than cut, so nothing is written beyond the row; every failure is 17.
+// than cut, so nothing is written beyond the row; every failure is 17. The runs that lie whole in the
+// stream's buffer are taken from there and counted as read in one step; what reaches past the buffer
+// goes through the stream a run at a time. Either way the bytes taken, the counters and the point of a
+// failure are those of reading byte by byte.
 Status DecodeByteRun1Row(uint8_t* destination, uint16_t row_bytes) {
   const Status refused = Status::Fail(kPackedRowUnreadable);
   uint16_t missing = row_bytes;
   while (missing > 0) {
-    uint8_t control = 0;
-    if (ReadByte(control).failed) return refused;
-    const int8_t n = static_cast<int8_t>(control);
-    uint16_t run = 0;
-    if (n >= 0) {
-      run = static_cast<uint16_t>(n + 1);
-      if (run > missing || ReadBlock(destination, run).failed) return refused;
-    } else {
-      if (n == -128) return refused;
-      run = static_cast<uint16_t>(1 - n);
-      uint8_t value = 0;
-      if (run > missing || ReadByte(value).failed) return refused;
-      for (uint16_t i = 0; i < run; ++i) destination[i] = value;
+    const uint8_t* source = BufferedStart();
+    const uint16_t buffered = BufferedBytes();
+    uint16_t taken = 0;
+    while (missing > 0 && buffered - taken >= 2) {
+      const int8_t n = static_cast<int8_t>(Descramble(source[taken]));
+      const uint16_t run = static_cast<uint16_t>(n >= 0 ? n + 1 : 1 - n);
+      if (n == -128 || run > missing) {
+        TakeBuffered(static_cast<uint16_t>(taken + 1));
+        return refused;
+      }
+      if (n >= 0) {
+        if (run >= buffered - taken) break;
+        DescrambleRun(destination, source + taken + 1, run);
+        taken = static_cast<uint16_t>(taken + 1 + run);
+      } else {
+        FillRun(destination, Descramble(source[taken + 1]), run);
+        taken = static_cast<uint16_t>(taken + 2);
+      }
+      destination += run;
+      missing = static_cast<uint16_t>(missing - run);
     }
+    TakeBuffered(taken);
+    if (missing == 0) break;
+    const uint16_t run = ReadRunThroughStream(destination, missing);
+    if (run == 0) return refused;
     destination += run;
     missing = static_cast<uint16_t>(missing - run);
   }
   return Status::Ok();
+}
+
+void ClearSlot(uint8_t slot) {
+  uint8_t* bytes = RowBuffer + slot * kSlotBytes;
+  for (uint16_t i = 0; i < kSlotBytes; ++i) bytes[i] = 0;
 }
 
 // One plane row of the picture as its BMHD compression says.
@@ -118,6 +203,7 @@ Status LoadSheetBody(uint16_t width, uint8_t* sheet, uint16_t rows, uint16_t row
 
 // Ends the load with its own result, or returns success when the chunk loop goes on after it.
 Status LoadPictureBody(bool& load_ends) {
+  PrepareBytePixels();
   load_ends = false;
   if (TakesMonochromePath()) return ConvertPictureBody();
   load_ends = true;
@@ -154,6 +240,16 @@ bool TakesMonochromePath() {
   if (AdapterKind == kAdapterHercules || AdapterKind == kAdapterCga) return true;
   if (BitmapHeader.planes == 1) return true;
   return AdapterKind == kAdapterEga && BitmapHeader.planes == kMaxPlanes;
+}
+
+// Computed rather than stored: 2 KB of data the program file need not carry.
+void PrepareBytePixels() {
+  if (BytePixels[0xFF][1] != 0) return;
+  for (uint16_t value = 0; value < 256; ++value) {
+    for (uint8_t pixel = 0; pixel < 8; ++pixel) {
+      if (value & (0x80 >> pixel)) BytePixels[value][pixel / 4] |= uint32_t{1} << (8 * (pixel % 4));
+    }
+  }
 }
 
 uint16_t PlaneRowBytes() {
@@ -219,8 +315,26 @@ Status DecodePictureRow() {
   const ErrorCode code = BitmapHeader.compression == 1 ? kPackedRowUnreadable : kPlainRowUnreadable;
   // Only reached with a header LoadIlbm accepted for a picture; kept safe for any other caller.
   if (planes > kMaxPlanes || row_bytes > kSlotBytes) return Status::Fail(code);
-  for (uint16_t i = 0; i < (planes == 1 ? kSlotBytes : kSlotBytes * kMaxPlanes); ++i) RowBuffer[i] = 0;
-  for (uint8_t k = 0; k < planes; ++k) BL8_TRY(DecodePlaneRow(RowBuffer + k * kSlotBytes, row_bytes));
+  // The same bytes as clearing every slot in use first: each slot is cleared right before its plane is
+  // decoded, the slots no plane uses after them, and on a failure the slots after the failing one. One
+  // clear of 400 bytes becomes a string instruction whose start-up costs more than these rows.
+  const uint8_t slots = planes == 1 ? 1 : kMaxPlanes;
+  for (uint8_t k = 0; k < planes; ++k) {
+    ClearSlot(k);
+    const Status decoded = DecodePlaneRow(RowBuffer + k * kSlotBytes, row_bytes);
+    if (decoded.failed) {
+      for (uint8_t rest = static_cast<uint8_t>(k + 1); rest < slots; ++rest) ClearSlot(rest);
+      return decoded;
+    }
+  }
+  // The slots no plane uses, one by one: as a loop they too would become a string instruction.
+  if (slots == kMaxPlanes) {
+    if (planes < 5) ClearSlot(4);
+    if (planes < 4) ClearSlot(3);
+    if (planes < 3) ClearSlot(2);
+    if (planes < 2) ClearSlot(1);
+    if (planes < 1) ClearSlot(0);
+  }
   if (BitmapHeader.masking == 1) BL8_TRY(DecodePlaneRow(RowBuffer + kMaskSlot * kSlotBytes, row_bytes));
   return Status::Ok();
 }

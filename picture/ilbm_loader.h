@@ -57,18 +57,30 @@ Status LoadIcons();
 Status LoadFont();
 // The next row of a picture's BODY, plane k in slot k; fails with 11 (plain) or 17 (ByteRun1).
 Status DecodePictureRow();
-// The colour indices of the eight pixels of byte column `column` of the decoded row, left to right:
-// plane k (RowBuffer slot k) gives bit k. Inline: it is the inner loop of both colour conversions.
-inline void PixelColours(uint16_t column, uint8_t planes, uint8_t colours[8]) {
+// The eight pixels of every byte value of a plane row as two words of four pixels, leftmost in the lowest
+// byte, each byte 0 or 1. Filled by the first picture load.
+extern uint32_t BytePixels[256][2];
+void PrepareBytePixels();
+// The colour indices of the eight pixels of byte column `column` of the decoded row, left to right, as two
+// words of four, leftmost in the lowest byte: plane k (RowBuffer slot k) gives bit k of each. Inline: it
+// is the inner loop of both colour conversions.
+inline void PixelColourWords(uint16_t column, uint8_t planes, uint32_t words[2]) {
   if (planes > kMaxPlanes) planes = kMaxPlanes;
-  uint8_t bytes[kMaxPlanes];
-  for (uint8_t k = 0; k < planes; ++k) bytes[k] = RowBuffer[k * kSlotBytes + column];
-  for (uint8_t bit = 0; bit < 8; ++bit) {
-    const uint8_t shift = static_cast<uint8_t>(7 - bit);
-    uint8_t colour = 0;
-    for (uint8_t k = 0; k < planes; ++k) colour = static_cast<uint8_t>(colour | (((bytes[k] >> shift) & 1) << k));
-    colours[bit] = colour;
+  uint32_t left = 0;
+  uint32_t right = 0;
+  for (uint8_t k = 0; k < planes; ++k) {
+    const uint32_t* pixels = BytePixels[RowBuffer[k * kSlotBytes + column]];
+    left |= pixels[0] << k;
+    right |= pixels[1] << k;
   }
+  words[0] = left;
+  words[1] = right;
+}
+// The same as eight bytes, one a pixel.
+inline void PixelColours(uint16_t column, uint8_t planes, uint8_t colours[8]) {
+  uint32_t words[2];
+  PixelColourWords(column, planes, words);
+  for (uint8_t i = 0; i < 8; ++i) colours[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
 }
 // n ByteRun1 rows of row_bytes each into slots 0, 1, ...; fails with 17.
 Status DecodeByteRun1Rows(uint8_t rows, uint16_t row_bytes);

@@ -51,8 +51,9 @@ constexpr uint8_t kUnranked = 255;
 
 // The brightness rank of every output pixel of the line being dithered.
 uint8_t RankRow[kMonoOutputPixels];
-// A doubled one-plane row before it goes back to slot 0.
-uint8_t DoubledRow[kMonoLineBytes];
+// Every bit of a nibble twice, leftmost first.
+const uint8_t kDoubledNibble[16] = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
+                                    0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
 
 }  // namespace
 
@@ -101,17 +102,13 @@ void ChooseInversion() {
   Invert = colour0 >= colour1;
 }
 
+// In place from the right: byte i becomes bytes 2i and 2i + 1, which no byte still to be read lies in.
 void DoubleRow() {
-  for (uint16_t i = 0; i < kMonoLineBytes / 2; ++i) {
+  for (uint16_t i = kMonoLineBytes / 2; i-- > 0;) {
     const uint8_t source = RowBuffer[i];
-    uint16_t doubled = 0;
-    for (uint8_t bit = 0; bit < 8; ++bit) {
-      if (source & (0x80 >> bit)) doubled = static_cast<uint16_t>(doubled | (0xC000 >> (2 * bit)));
-    }
-    DoubledRow[2 * i] = static_cast<uint8_t>(doubled >> 8);
-    DoubledRow[2 * i + 1] = static_cast<uint8_t>(doubled);
+    RowBuffer[2 * i] = kDoubledNibble[source >> 4];
+    RowBuffer[2 * i + 1] = kDoubledNibble[source & 15];
   }
-  for (uint16_t i = 0; i < kMonoLineBytes; ++i) RowBuffer[i] = DoubledRow[i];
 }
 
 void DitherRow() {
@@ -237,5 +234,4 @@ void ResetMonoConverterState() {
     PatternBlocks[i] = PatternBlock{};
   }
   for (uint8_t& b : RankRow) b = 0;
-  for (uint8_t& b : DoubledRow) b = 0;
 }

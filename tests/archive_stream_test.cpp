@@ -154,6 +154,53 @@ TEST_F(StreamTest, BlockReadKeepsWhatItReadBeforeAFailure) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block), 100), second_);
 }
 
+// A block read serves whatever the buffer holds in one piece: across a refill, past the entry's end and
+// into the end of the file it must deliver the bytes, counters, DOS reads and failure of byte reads.
+TEST_F(StreamTest, BlockReadsDeliverWhatByteReadsDo) {
+  struct Outcome {
+    std::string bytes;
+    ErrorCode code;
+    uint16_t entry_left;
+    uint32_t form_left;
+    uint8_t parity;
+    uint32_t dos_reads;
+    bool operator==(const Outcome&) const = default;
+  };
+  // From `skip` bytes into FIRST (600 bytes, then SECOND, EMPTY, the directory and the trailer: 749 bytes
+  // to the end of the file), `count` bytes, with the FORM counter set to `form`.
+  auto read = [&](uint16_t skip, uint16_t count, uint32_t form, bool as_block) {
+    uint16_t size = 0;
+    EXPECT_TRUE(FindEntry("FIRST", size).ok());
+    uint8_t b = 0;
+    for (uint16_t i = 0; i < skip; ++i) EXPECT_TRUE(ReadByte(b).ok());
+    FormBytesLeft = form;
+    ByteParity = 0;
+    const uint32_t before = DosReads();
+    std::string got(count, '\0');
+    auto* out = reinterpret_cast<uint8_t*>(got.data());
+    Status status = Status::Ok();
+    if (as_block) {
+      status = ReadBlock(out, count);
+    } else {
+      for (uint16_t i = 0; i < count && status.ok(); ++i) status = ReadByte(out[i]);
+    }
+    return Outcome{got, status.failed ? status.code : ErrorCode{0}, EntryBytesLeft, FormBytesLeft, ByteParity,
+                   DosReads() - before};
+  };
+  const struct {
+    uint16_t skip, count;
+    uint32_t form;
+  } cases[] = {
+      {0, 1, 100},     {0, 512, 100},  {0, 513, 1000},  {511, 1, 5},    {511, 2, 5},     {510, 3, 1},
+      {300, 300, 0},   {1, 599, 7},    {599, 2, 70000}, {100, 700, 9},  {0, 749, 749},   {0, 760, 800},
+      {512, 237, 300}, {512, 238, 0},  {700, 100, 3},   {600, 149, 149},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "skip " << c.skip << ", count " << c.count);
+    EXPECT_EQ(read(c.skip, c.count, c.form, true), read(c.skip, c.count, c.form, false));
+  }
+}
+
 TEST(StreamFailure, ACriticalReadFailureIsFive) {
   machine::MachineConfig config;
   config.program_path = testing_support::WriteTempFile("critical.exe", BuildArchiveImage({{"A", "abc"}}));

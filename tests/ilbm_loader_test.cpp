@@ -18,7 +18,9 @@ using testing_support::IlbmForm;
 using testing_support::ImageEntry;
 using testing_support::PackByteRun1;
 using testing_support::RawChunk;
+using testing_support::PictureIlbm;
 using testing_support::PictureRun;
+using testing_support::PictureSpec;
 
 constexpr uint8_t kCga = 6;
 constexpr uint8_t kEga = 16;
@@ -46,6 +48,11 @@ std::string PackedRows(int rows, int row_bytes) {
   std::string out;
   for (int r = 0; r < rows; ++r) out += PackByteRun1(std::string(static_cast<size_t>(row_bytes), static_cast<char>(r)));
   return out;
+}
+
+// An annotation chunk of `length` bytes put in front of the BMHD of an ILBM, moving everything after it.
+std::string WithChunkInFront(const std::string& ilbm, size_t length) {
+  return IlbmForm(IlbmChunk("ANNO", std::string(length, 'a')) + ilbm.substr(12));
 }
 
 // Each case is the last entry of its own issue file, so a read that runs on past it meets the file's end.
@@ -260,6 +267,60 @@ TEST_F(IlbmTest, SheetFailures) {
     Open(c.entries);
     const Status s = c.font ? LoadFont() : LoadIcons();
     EXPECT_EQ(s.failed ? s.code : 0, c.code) << c.what;
+  }
+}
+
+// Slots are cleared plane by plane as the row is decoded: a row that fails in its second plane must still
+// leave that plane's slot and every slot after it clear, as if all had been cleared before the row.
+TEST_F(IlbmTest, AFailedRowLeavesTheSlotsAfterItClear) {
+  // 16 pixels, 3 planes: row 0 whole, row 1 with a control byte of -128 in plane 1.
+  std::string body;
+  for (int plane = 0; plane < 3; ++plane) body += PackByteRun1(std::string(2, static_cast<char>(0x11 * (plane + 1))));
+  body += PackByteRun1(std::string(2, '\x44')) + std::string("\x80", 1);
+  EXPECT_EQ(LoadOne(IlbmForm(Bmhd(16, 2, 3, 0, 1) + Cmap(8) + Body(body)), Purpose::Picture, kCga),
+            kPackedRowUnreadable);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowBuffer), 2), std::string(2, '\x44'));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(RowBuffer) + 2, 4 * kSlotBytes + kSlotBytes - 2),
+            std::string(4 * kSlotBytes + kSlotBytes - 2, '\0'));
+}
+
+// The packed runs that lie whole in the stream's buffer are taken from there, the others read through the
+// stream: wherever the buffer's boundaries fall among the runs, the pixels, the counters after the BODY and
+// the failures must be those of reading byte by byte.
+TEST_F(IlbmTest, PackedRowsAcrossTheReadBufferBoundaries) {
+  // Noise (literal runs up to the row's 80 bytes) beside stretches of one colour (repeat runs).
+  PictureSpec picture{640, 8, 4, {}, {}};
+  for (int c = 0; c < 16; ++c) picture.cmap += std::string(3, static_cast<char>(c * 16));
+  uint32_t noise = 12345;
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const bool plain = (x >= 256 && x < 400) || (x >= 480 && (x / 24) % 2 == 0);
+      picture.indices.push_back(static_cast<uint8_t>(plain ? (y + x / 24) % 16 : (noise >> 16) % 16));
+    }
+  }
+  const std::string ilbm = PictureIlbm(picture);
+  // One plane of 640 pixels: a literal row of 80 bytes, then a row that holds a control byte of -128.
+  std::string broken_body(1, '\x4F');
+  broken_body += std::string(80, '\x5A');
+  broken_body += std::string("\x03" "abcd" "\xFE" "e" "\x80", 7);
+  const std::string broken = IlbmForm(Bmhd(640, 2, 1, 0, 1) + Cmap(2) + Body(broken_body));
+  const std::string mono = IlbmForm(ilbm.substr(12) + IlbmChunk("ANNO", "odd") + IlbmChunk("AUTH", "us"));
+  std::string mono_image;
+  for (size_t shift = 0; shift <= 180; shift += 2) {
+    SCOPED_TRACE(testing::Message() << "chunk of " << shift << " bytes in front");
+    ASSERT_EQ(LoadOne(WithChunkInFront(ilbm, shift), Purpose::Picture, kVga), 0);
+    ASSERT_EQ(run_->ColourIndices(picture.width, picture.height), picture.indices);
+    // On CGA the chunk loop goes on after the BODY, so it needs the FORM counter and parity of every byte.
+    ASSERT_EQ(LoadOne(WithChunkInFront(mono, shift), Purpose::Picture, kCga), 0);
+    EXPECT_EQ(FormBytesLeft, 0u);
+    if (mono_image.empty()) mono_image = run_->Image(16000);
+    EXPECT_EQ(run_->Image(16000), mono_image);
+    EXPECT_EQ(LoadOne(WithChunkInFront(broken, shift), Purpose::Picture, kCga), kPackedRowUnreadable);
+    // The file ends 20 bytes into a literal run of 80 (the trailer's 6 bytes follow the entry).
+    const std::string cut = WithChunkInFront(broken, shift);
+    EXPECT_EQ(LoadOne(cut.substr(0, cut.size() - broken_body.size() + 21), Purpose::Picture, kCga),
+              kPackedRowUnreadable);
   }
 }
 

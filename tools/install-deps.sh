@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   cmake make g++ clang lld pkg-config python3 binutils        # build, the DOS reader, the build's own checks
   libgtest-dev libgmock-dev libbenchmark-dev                   # tests and benchmarks
+  libavcodec-dev libavformat-dev                               # FFmpeg's ILBM decoder, a benchmark peer
   libsdl2-dev libsdl2-image-dev libpng-dev zlib1g-dev          # window, screenshots
   libimagequant-dev netpbm                                     # blpack's converters, reference decodes
   tidy                                                         # HTML validation of blpack export
