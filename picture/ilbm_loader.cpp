@@ -13,7 +13,6 @@ Purpose LoadPurpose;
 uint8_t IconSheet[kIconSheetRows * kIconSheetRowBytes];
 uint8_t FontSheet[kFontSheetRows * kFontSheetRowBytes];
 uint8_t RowBuffer[kRowBufferSize];
-uint32_t BytePixels[256][2];
 
 namespace {
 
@@ -203,7 +202,6 @@ Status LoadSheetBody(uint16_t width, uint8_t* sheet, uint16_t rows, uint16_t row
 
 // Ends the load with its own result, or returns success when the chunk loop goes on after it.
 Status LoadPictureBody(bool& load_ends) {
-  PrepareBytePixels();
   load_ends = false;
   if (TakesMonochromePath()) return ConvertPictureBody();
   load_ends = true;
@@ -240,16 +238,6 @@ bool TakesMonochromePath() {
   if (AdapterKind == kAdapterHercules || AdapterKind == kAdapterCga) return true;
   if (BitmapHeader.planes == 1) return true;
   return AdapterKind == kAdapterEga && BitmapHeader.planes == kMaxPlanes;
-}
-
-// Computed rather than stored: 2 KB of data the program file need not carry.
-void PrepareBytePixels() {
-  if (BytePixels[0xFF][1] != 0) return;
-  for (uint16_t value = 0; value < 256; ++value) {
-    for (uint8_t pixel = 0; pixel < 8; ++pixel) {
-      if (value & (0x80 >> pixel)) BytePixels[value][pixel / 4] |= uint32_t{1} << (8 * (pixel % 4));
-    }
-  }
 }
 
 uint16_t PlaneRowBytes() {

@@ -57,10 +57,10 @@ Status LoadIcons();
 Status LoadFont();
 // The next row of a picture's BODY, plane k in slot k; fails with 11 (plain) or 17 (ByteRun1).
 Status DecodePictureRow();
-// The eight pixels of every byte value of a plane row as two words of four pixels, leftmost in the lowest
-// byte, each byte 0 or 1. Filled by the first picture load.
-extern uint32_t BytePixels[256][2];
-void PrepareBytePixels();
+// The four pixels of a nibble of a plane row as the bytes of a word, leftmost in the lowest byte, each 0 or
+// 1: the multiplication lays bit 3-j of the nibble at bit 8j+3, and no two of its copies overlap, so
+// nothing carries. No table: the reader keeps no buffer beyond its palette and row buffer.
+inline uint32_t NibblePixels(uint8_t nibble) { return ((nibble * uint32_t{0x08040201}) >> 3) & uint32_t{0x01010101}; }
 // The colour indices of the eight pixels of byte column `column` of the decoded row, left to right, as two
 // words of four, leftmost in the lowest byte: plane k (RowBuffer slot k) gives bit k of each. Inline: it
 // is the inner loop of both colour conversions.
@@ -69,9 +69,9 @@ inline void PixelColourWords(uint16_t column, uint8_t planes, uint32_t words[2])
   uint32_t left = 0;
   uint32_t right = 0;
   for (uint8_t k = 0; k < planes; ++k) {
-    const uint32_t* pixels = BytePixels[RowBuffer[k * kSlotBytes + column]];
-    left |= pixels[0] << k;
-    right |= pixels[1] << k;
+    const uint8_t bits = RowBuffer[k * kSlotBytes + column];
+    left |= NibblePixels(static_cast<uint8_t>(bits >> 4)) << k;
+    right |= NibblePixels(static_cast<uint8_t>(bits & 0x0F)) << k;
   }
   words[0] = left;
   words[1] = right;
