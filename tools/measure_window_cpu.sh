@@ -4,8 +4,8 @@
 #    (xdotool, a step every 10 ms), for each SDL render driver asked for; bl8's own CPU and the X server's;
 #  - the BM_WindowRetraceWait benchmark (a program waiting at the retrace, no reader), when bl8_bench is built.
 # Usage: tools/measure_window_cpu.sh [BUILD_DIR [SECONDS [DRIVER...]]]
-#   DRIVER: an SDL render driver (software, opengl, opengles2) or "default" (bl8's own choice);
-#   default: all four. SCREEN=WxH chooses the virtual screen (default 1024x768, where bl8's window is 640x480).
+#   DRIVER: an SDL render driver (software, opengl, opengles2) or "default" (bl8's own choice), optionally
+#   with SDL hints for the run after a "+" each, e.g. software+FRAMEBUFFER_ACCELERATION=1; default: all four. SCREEN=WxH chooses the virtual screen (default 1024x768, where bl8's window is 640x480).
 set -euo pipefail
 build="${1:-build}"
 seconds="${2:-10}"
@@ -50,16 +50,16 @@ motion_args() {
 
 # Runs bl8 with one render driver and prints its CPU share idle and with the pointer moving.
 measure() {
-  local driver=$1 pid window geometry x y w h
-  if [ "$driver" = default ]; then
-    env -u SDL_RENDER_DRIVER "$bl8" "$issue" >"$work/bl8.out" 2>"$work/bl8.err" &
-  else
-    SDL_RENDER_DRIVER="$driver" "$bl8" "$issue" >"$work/bl8.out" 2>"$work/bl8.err" &
-  fi
+  local driver=$1 pid window geometry x y w h hint
+  local -a environment=(-u SDL_RENDER_DRIVER -u SDL_FRAMEBUFFER_ACCELERATION)
+  IFS=+ read -r -a hints <<<"$driver"
+  [ "${hints[0]}" = default ] || environment+=("SDL_RENDER_DRIVER=${hints[0]}")
+  for hint in "${hints[@]:1}"; do environment+=("SDL_$hint"); done
+  env "${environment[@]}" "$bl8" "$issue" >"$work/bl8.out" 2>"$work/bl8.err" &
   pid=$!
   sleep 6  # the title screen and the menu, paced to the wall clock
   if ! kill -0 "$pid" 2>/dev/null; then
-    printf '%-10s  bl8 did not run: %s\n' "$driver" "$(tr '\n' ' ' <"$work/bl8.err")"
+    printf '%-36s  bl8 did not run: %s\n' "$driver" "$(tr '\n' ' ' <"$work/bl8.err")"
     return
   fi
   window="$(xdotool search --sync --pid "$pid" --name ' - bl8$' | head -n1)"
@@ -84,7 +84,7 @@ measure() {
   wait "$pid" 2>/dev/null || true
   awk -v d="$driver" -v t="$ticks_per_second" -v s="$seconds" -v m="$moving_wall" -v size="${w}x${h}" \
       -v a0="$a0" -v a1="$a1" -v a2="$a2" -v s0="$s0" -v s1="$s1" -v s2="$s2" 'BEGIN {
-    printf "%-10s  %-9s  idle: bl8 %5.1f%%, X %5.1f%%   pointer moving: bl8 %5.1f%%, X %5.1f%%\n", d, size,
+    printf "%-36s  %-9s  idle: bl8 %5.1f%%, X %5.1f%%   pointer moving: bl8 %5.1f%%, X %5.1f%%\n", d, size,
       100 * (a1 - a0) / t / s, 100 * (s1 - s0) / t / s, 100 * (a2 - a1) / t / m, 100 * (s2 - s1) / t / m }'
 }
 

@@ -11,11 +11,11 @@ namespace frontend::sdl {
 
 // Every SDL function the window uses, by its name without the SDL_ prefix.
 #define BL8_SDL_FUNCTIONS(X)                                                                                 \
-  X(Init) X(QuitSubSystem) X(GetError) X(SetHint) X(GetDisplayUsableBounds) X(CreateWindow)                \
-  X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowTitle) X(SetWindowFullscreen) X(GetWindowFlags)       \
-  X(GetWindowSize) X(SetRelativeMouseMode) X(PollEvent) X(CreateRenderer) X(DestroyRenderer)                \
-  X(GetRendererInfo) X(GetRendererOutputSize) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy)             \
-  X(RenderPresent) X(CreateTexture) X(DestroyTexture) X(UpdateTexture) X(LockTexture) X(UnlockTexture)
+  X(Init) X(QuitSubSystem) X(GetError) X(SetHintWithPriority) X(GetCurrentVideoDriver)                       \
+  X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(GetWindowPixelFormat) X(SetWindowMinimumSize) \
+  X(SetWindowTitle) X(SetWindowFullscreen) X(GetWindowFlags) X(GetWindowSize) X(SetRelativeMouseMode)       \
+  X(PollEvent) X(CreateRenderer) X(DestroyRenderer) X(GetRendererOutputSize) X(SetRenderDrawColor)           \
+  X(RenderFillRects) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)
 
 struct Library {
 #define BL8_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;

@@ -34,9 +34,20 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
     error = "cannot open a window (" + why + ")";
     return nullptr;
   }
+  // The cheapest way to the screen, measured (docs/PERFORMANCE.md): SDL's software renderer, and on X11
+  // straight into the server's shared memory rather than through the GL texture SDL otherwise puts behind
+  // a software window. Where GL is itself software (no GPU, a virtual X server), GL costs three times the
+  // CPU; with a GPU the difference is small. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
+  // environment still choose otherwise.
+  sdl->SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   if (sdl->Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window (") + sdl->GetError() + ")";
     return nullptr;
+  }
+  // Elsewhere (Wayland) a software window has no framebuffer of its own without GL behind it.
+  const char* video = sdl->GetCurrentVideoDriver();
+  if (video && std::strcmp(video, "x11") == 0) {
+    sdl->SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
   }
   std::unique_ptr<Window> w(new Window(*sdl));
   machine.Card().Render(w->frame_);
@@ -61,6 +72,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
     return nullptr;
   }
   sdl->SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
+  // Pixels in the window's own byte order go to the screen unconverted, and a format without alpha is
+  // copied rather than blended.
+  const Uint32 window_format = sdl->GetWindowPixelFormat(w->window_);
+  const bool xrgb = window_format == SDL_PIXELFORMAT_RGB888 || window_format == SDL_PIXELFORMAT_ARGB8888;
+  w->texture_format_ = xrgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGR888;
+  w->scaler_.SetSwapRedBlue(xrgb);
   w->title_ = options.title;
   w->mouse_ = options.mouse;
   w->capture_on_click_ = options.capture_on_click;
@@ -272,8 +289,8 @@ void Window::Show(machine::Machine& machine) {
       PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
   if (!texture_ || texture_width_ != place.width || texture_height_ != place.height) {
     if (texture_) sdl_->DestroyTexture(texture_);
-    texture_ = sdl_->CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, place.width,
-                                 place.height);
+    texture_ = sdl_->CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STREAMING, place.width,
+                                   place.height);
     texture_width_ = place.width;
     texture_height_ = place.height;
     if (!texture_) return;
@@ -293,8 +310,22 @@ void Window::Show(machine::Machine& machine) {
       sdl_->UpdateTexture(texture_, &lines, &scaled_[out_first * pitch], static_cast<int>(pitch));
     }
   }
-  sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  sdl_->RenderClear(renderer_);
+  // Black borders where the picture does not fill the window; the picture itself is copied over whatever
+  // was there.
+  const int right = place.x + place.width, bottom = place.y + place.height;
+  const SDL_Rect borders[] = {{0, 0, out_w, place.y},
+                              {0, bottom, out_w, out_h - bottom},
+                              {0, place.y, place.x, place.height},
+                              {right, place.y, out_w - right, place.height}};
+  SDL_Rect fill[4];
+  int fills = 0;
+  for (const SDL_Rect& r : borders) {
+    if (r.w > 0 && r.h > 0) fill[fills++] = r;
+  }
+  if (fills > 0) {
+    sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_->RenderFillRects(renderer_, fill, fills);
+  }
   const SDL_Rect dest{place.x, place.y, place.width, place.height};
   sdl_->RenderCopy(renderer_, texture_, nullptr, &dest);
   sdl_->RenderPresent(renderer_);

@@ -72,6 +72,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  Uint32 texture_format_ = SDL_PIXELFORMAT_BGR888;
   int texture_width_ = 0;
   int texture_height_ = 0;
   InputSink* sink_ = nullptr;
