@@ -26,7 +26,7 @@ void TraceWriter::OnFrame(machine::Machine& machine, uint64_t frame) {
   const machine::DisplayStamp stamp = machine.Card().Stamp();
   if (!have_crc_ || !(stamp == stamp_)) {
     machine.Card().Render(frame_);
-    crc_ = FrameCrc(frame_);
+    crc_ = frame_crc_.Update(frame_);
     stamp_ = stamp;
     have_crc_ = true;
   }
