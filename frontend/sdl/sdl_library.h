@@ -12,10 +12,10 @@ namespace frontend::sdl {
 // Every SDL function the window uses, by its name without the SDL_ prefix.
 #define BL8_SDL_FUNCTIONS(X)                                                                                 \
   X(Init) X(QuitSubSystem) X(GetError) X(SetHintWithPriority) X(GetCurrentVideoDriver)                       \
-  X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(GetWindowPixelFormat) X(SetWindowMinimumSize) \
-  X(SetWindowTitle) X(SetWindowFullscreen) X(GetWindowFlags) X(GetWindowSize) X(SetRelativeMouseMode)       \
-  X(PollEvent) X(CreateRenderer) X(DestroyRenderer) X(GetRendererOutputSize) X(SetRenderDrawColor)           \
-  X(RenderFillRects) X(RenderCopy) X(RenderPresent) X(CreateTexture) X(DestroyTexture) X(UpdateTexture)
+  X(GetDisplayUsableBounds) X(CreateWindow) X(DestroyWindow) X(SetWindowMinimumSize) X(SetWindowTitle)       \
+  X(SetWindowFullscreen) X(GetWindowFlags) X(GetWindowSize) X(SetRelativeMouseMode) X(PollEvent)            \
+  X(GetWindowSurface) X(UpdateWindowSurface) X(UpdateWindowSurfaceRects) X(LockSurface) X(UnlockSurface)    \
+  X(MapRGB) X(FillRect) X(ConvertPixels)
 
 struct Library {
 #define BL8_SDL_POINTER(name) decltype(&::SDL_##name) name = nullptr;

@@ -34,17 +34,16 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
     error = "cannot open a window (" + why + ")";
     return nullptr;
   }
-  // The cheapest way to the screen, measured (docs/PERFORMANCE.md): SDL's software renderer, and on X11
-  // straight into the server's shared memory rather than through the GL texture SDL otherwise puts behind
-  // a software window. Where GL is itself software (no GPU, a virtual X server), GL costs three times the
-  // CPU; with a GPU the difference is small. SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION in the
-  // environment still choose otherwise.
-  sdl->SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
   if (sdl->Init(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window (") + sdl->GetError() + ")";
     return nullptr;
   }
-  // Elsewhere (Wayland) a software window has no framebuffer of its own without GL behind it.
+  // The cheapest way to the screen, measured (docs/PERFORMANCE.md): the picture's changed lines written
+  // into the window's own pixels and only those lines handed to the display. On X11 that is the server's
+  // shared memory, not the GL texture SDL otherwise puts behind such a window: where GL is itself
+  // software (no GPU, a virtual X server) that texture, like SDL's GL renderers, costs several times the
+  // CPU. SDL_FRAMEBUFFER_ACCELERATION in the environment still chooses. Elsewhere (Wayland) the window's
+  // pixels have no way to the screen but through GL.
   const char* video = sdl->GetCurrentVideoDriver();
   if (video && std::strcmp(video, "x11") == 0) {
     sdl->SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
@@ -66,18 +65,11 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w->window_ = sdl->CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  pw * scale, ph * scale, flags);
-  if (w->window_) w->renderer_ = sdl->CreateRenderer(w->window_, -1, 0);
-  if (!w->renderer_) {
+  if (!w->window_ || !sdl->GetWindowSurface(w->window_)) {
     error = std::string("cannot open a window (") + sdl->GetError() + ")";
     return nullptr;
   }
   sdl->SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
-  // Pixels in the window's own byte order go to the screen unconverted, and a format without alpha is
-  // copied rather than blended.
-  const Uint32 window_format = sdl->GetWindowPixelFormat(w->window_);
-  const bool xrgb = window_format == SDL_PIXELFORMAT_RGB888 || window_format == SDL_PIXELFORMAT_ARGB8888;
-  w->texture_format_ = xrgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_BGR888;
-  w->scaler_.SetSwapRedBlue(xrgb);
   w->title_ = options.title;
   w->mouse_ = options.mouse;
   w->capture_on_click_ = options.capture_on_click;
@@ -91,8 +83,6 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
 }
 
 Window::~Window() {
-  if (texture_) sdl_->DestroyTexture(texture_);
-  if (renderer_) sdl_->DestroyRenderer(renderer_);
   if (window_) sdl_->DestroyWindow(window_);
   sdl_->QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -233,7 +223,10 @@ void Window::Notice(const std::string& text) {
 
 SDL_Rect Window::ShownArea() {
   int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
-  sdl_->GetRendererOutputSize(renderer_, &out_w, &out_h);
+  if (const SDL_Surface* surface = sdl_->GetWindowSurface(window_)) {
+    out_w = surface->w;
+    out_h = surface->h;
+  }
   sdl_->GetWindowSize(window_, &win_w, &win_h);
   if (out_w <= 0 || out_h <= 0 || !have_frame_) return SDL_Rect{0, 0, 0, 0};
   const Placement place =
@@ -282,53 +275,59 @@ void Window::Show(machine::Machine& machine) {
     have_frame_ = true;
     if (last < first && !redraw_) return;  // rendered again, but nothing to see has changed
   }
-  int out_w = 0, out_h = 0;
-  sdl_->GetRendererOutputSize(renderer_, &out_w, &out_h);
-  if (out_w <= 0 || out_h <= 0) return;
-  const Placement place =
-      PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
-  if (!texture_ || texture_width_ != place.width || texture_height_ != place.height) {
-    if (texture_) sdl_->DestroyTexture(texture_);
-    texture_ = sdl_->CreateTexture(renderer_, texture_format_, SDL_TEXTUREACCESS_STREAMING, place.width,
-                                   place.height);
-    texture_width_ = place.width;
-    texture_height_ = place.height;
-    if (!texture_) return;
+  SDL_Surface* surface = sdl_->GetWindowSurface(window_);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return;
+  // A new surface (the window was resized, went full screen) holds nothing yet.
+  if (surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_) {
+    surface_ = surface;
+    surface_width_ = surface->w;
+    surface_height_ = surface->h;
     redraw_ = true;
   }
+  const Placement place =
+      PlaceInside(frame_.present_width, frame_.present_height, surface->w, surface->h, integer_scale_);
+  // The scaler writes 32-bit pixels in the surface's byte order when it has one of the usual ones (B, G, R
+  // or R, G, B, then alpha or unused), so that handing them over is a copy; any other format is converted.
+  const Uint32 format = surface->format->format;
+  const bool xrgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  const bool xbgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+  scaler_.SetSwapRedBlue(xrgb);
+  const Uint32 scaled_format = xrgb || xbgr ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ABGR8888);
   const size_t pitch = static_cast<size_t>(place.width) * 4;
+  if (scaled_.size() != pitch * place.height) redraw_ = true;
   scaled_.resize(pitch * place.height);
+  int out_first = 0, out_last = place.height - 1;
   if (redraw_) {
     scaler_.Scale(frame_.rgba.data(), frame_.width, frame_.height, scaled_.data(), place.width, place.height);
-    sdl_->UpdateTexture(texture_, nullptr, scaled_.data(), static_cast<int>(pitch));
   } else {
-    int out_first = 0, out_last = -1;
     scaler_.ScaleLines(frame_.rgba.data(), frame_.width, frame_.height, scaled_.data(), place.width,
                        place.height, first, last, out_first, out_last);
-    if (out_last >= out_first) {
-      const SDL_Rect lines{0, out_first, place.width, out_last - out_first + 1};
-      sdl_->UpdateTexture(texture_, &lines, &scaled_[out_first * pitch], static_cast<int>(pitch));
+    if (out_last < out_first) return;
+  }
+  if (SDL_MUSTLOCK(surface) && sdl_->LockSurface(surface) != 0) return;
+  if (redraw_) {
+    // Black borders where the picture does not fill the window.
+    const int right = place.x + place.width, bottom = place.y + place.height;
+    const SDL_Rect borders[] = {{0, 0, surface->w, place.y},
+                                {0, bottom, surface->w, surface->h - bottom},
+                                {0, place.y, place.x, place.height},
+                                {right, place.y, surface->w - right, place.height}};
+    const Uint32 black = sdl_->MapRGB(surface->format, 0, 0, 0);
+    for (const SDL_Rect& r : borders) {
+      if (r.w > 0 && r.h > 0) sdl_->FillRect(surface, &r, black);
     }
   }
-  // Black borders where the picture does not fill the window; the picture itself is copied over whatever
-  // was there.
-  const int right = place.x + place.width, bottom = place.y + place.height;
-  const SDL_Rect borders[] = {{0, 0, out_w, place.y},
-                              {0, bottom, out_w, out_h - bottom},
-                              {0, place.y, place.x, place.height},
-                              {right, place.y, out_w - right, place.height}};
-  SDL_Rect fill[4];
-  int fills = 0;
-  for (const SDL_Rect& r : borders) {
-    if (r.w > 0 && r.h > 0) fill[fills++] = r;
+  uint8_t* target = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(place.y + out_first) * surface->pitch +
+                    static_cast<size_t>(place.x) * surface->format->BytesPerPixel;
+  sdl_->ConvertPixels(place.width, out_last - out_first + 1, scaled_format, &scaled_[out_first * pitch],
+                      static_cast<int>(pitch), format, target, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) sdl_->UnlockSurface(surface);
+  if (redraw_) {
+    sdl_->UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect lines{place.x, place.y + out_first, place.width, out_last - out_first + 1};
+    sdl_->UpdateWindowSurfaceRects(window_, &lines, 1);
   }
-  if (fills > 0) {
-    sdl_->SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    sdl_->RenderFillRects(renderer_, fill, fills);
-  }
-  const SDL_Rect dest{place.x, place.y, place.width, place.height};
-  sdl_->RenderCopy(renderer_, texture_, nullptr, &dest);
-  sdl_->RenderPresent(renderer_);
   redraw_ = false;
 }
 

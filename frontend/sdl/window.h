@@ -70,11 +70,9 @@ class Window {
 
   const sdl::Library* sdl_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  Uint32 texture_format_ = SDL_PIXELFORMAT_BGR888;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels as last drawn into, to see when SDL made new ones
+  int surface_width_ = 0;
+  int surface_height_ = 0;
   InputSink* sink_ = nullptr;
   std::string title_;
   bool mouse_ = true;
