@@ -12,17 +12,20 @@ namespace frontend {
 
 class FrameCrcTracker {
  public:
-  // zlib's CRC-32 of frame.rgba, the same value as over the whole frame at once.
-  uint32_t Update(const machine::Frame& frame);
+  // Where the next frame is rendered. It holds an older frame, which rendering replaces entirely.
+  machine::Frame& Next() { return next_; }
+  // zlib's CRC-32 of Next().rgba, the same value as over the whole frame at once. Next() becomes the
+  // last frame, kept for the comparison with the one after it.
+  uint32_t Update();
 
  private:
-  void Restart(const machine::Frame& frame);
+  void Restart();
 
-  int width_ = 0;
-  int height_ = 0;
+  machine::Frame next_;
+  machine::Frame last_;
+  bool have_last_ = false;
   uint32_t crc_ = 0;
-  std::vector<uint8_t> last_;        // the frame's bytes at the last update
-  std::vector<uint32_t> line_crc_;   // the CRC-32 of each of its lines
+  std::vector<uint32_t> line_crc_;   // the CRC-32 of each line of the last frame
   std::vector<uint32_t> line_move_;  // per line: the operator that carries a CRC past the lines below it
 };
 

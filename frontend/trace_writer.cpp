@@ -42,8 +42,8 @@ void TraceWriter::OnFrame(machine::Machine& machine, uint64_t frame) {
   if (!file_) return;
   const machine::DisplayStamp stamp = machine.Card().Stamp();
   if (!have_crc_ || !(stamp == stamp_)) {
-    machine.Card().Render(frame_);
-    crc_ = frame_crc_.Update(frame_);
+    machine.Card().Render(frame_crc_.Next());
+    crc_ = frame_crc_.Update();
     stamp_ = stamp;
     have_crc_ = true;
   }

@@ -58,12 +58,6 @@ TEST(Crc32, MovingACrcPastBytesIsZlibsCombine) {
 // line, every line, a change of size and back.
 TEST(Crc32, AFrameFollowedLineByLineKeepsTheWholeFramesValue) {
   machine::Frame frame;
-  auto size = [&](int width, int height) {
-    frame.width = width;
-    frame.height = height;
-    frame.rgba.resize(static_cast<size_t>(width) * height * 4);
-  };
-  size(640, 200);
   uint32_t seed = 99;
   auto scribble = [&](int first, int last) {
     for (int y = first; y <= last; ++y) {
@@ -81,11 +75,17 @@ TEST(Crc32, AFrameFollowedLineByLineKeepsTheWholeFramesValue) {
                {640, 200, 100, 101}};
   frontend::FrameCrcTracker tracker;
   for (const Step& step : steps) {
-    if (step.width != frame.width || step.height != frame.height) size(step.width, step.height);
+    // The frame as a card draws it, whole, into the tracker's older one.
+    if (step.width != frame.width || step.height != frame.height) {
+      frame.width = step.width;
+      frame.height = step.height;
+      frame.rgba.resize(static_cast<size_t>(step.width) * step.height * 4);
+    }
     scribble(step.first, step.last);
+    tracker.Next() = frame;
     SCOPED_TRACE(testing::Message() << step.width << "x" << step.height << " lines " << step.first << "-"
                                     << step.last);
-    EXPECT_EQ(tracker.Update(frame), Zlib(0, frame.rgba.data(), frame.rgba.size()));
+    EXPECT_EQ(tracker.Update(), Zlib(0, frame.rgba.data(), frame.rgba.size()));
   }
 }
 

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # The window front end's CPU time under a virtual X server (Xvfb), as a share of one core:
 #  - bl8 at the sample issue's menu, idle, and with the host pointer moving over the window all the time
-#    (xdotool, a step every 10 ms), for each SDL render driver asked for; bl8's own CPU and the X server's;
+#    (xdotool, a step every 10 ms), for each way to the screen asked for; bl8's own CPU and the X server's;
 #  - the BM_WindowRetraceWait benchmark (a program waiting at the retrace, no reader), when bl8_bench is built.
-# Usage: tools/measure_window_cpu.sh [BUILD_DIR [SECONDS [DRIVER...]]]
-#   DRIVER: an SDL render driver (software, opengl, opengles2) or "default" (bl8's own choice), optionally
-#   with SDL hints for the run after a "+" each, e.g. software+FRAMEBUFFER_ACCELERATION=1; default: all four. SCREEN=WxH chooses the virtual screen (default 1024x768, where bl8's window is 640x480).
+# Usage: tools/measure_window_cpu.sh [BUILD_DIR [SECONDS [WAY...]]]
+#   WAY: "default" (bl8's own: the window's pixels in the X server's shared memory) or an SDL render
+#   driver (software, opengl, opengles2), each optionally with SDL hints for the run after a "+":
+#   opengl+FRAMEBUFFER_ACCELERATION=1 puts SDL's GL renderer behind the window, as SDL does by itself
+#   when not told otherwise. Default: default and that for opengl and opengles2.
+#   SCREEN=WxH chooses the virtual screen (default 1024x768, where bl8's window is 640x480; at 1920x1080
+#   it is 1280x960). NO_BENCH=1 leaves the benchmark out.
 set -euo pipefail
 build="${1:-build}"
 seconds="${2:-10}"
 shift $(( $# > 2 ? 2 : $# ))
 drivers=("$@")
-[ ${#drivers[@]} -gt 0 ] || drivers=(default software opengl opengles2)
+[ ${#drivers[@]} -gt 0 ] || drivers=(default opengl+FRAMEBUFFER_ACCELERATION=1 opengles2+FRAMEBUFFER_ACCELERATION=1)
 screen="${SCREEN:-1024x768}"
 bl8="$build/bl8"
 issue="$build/sample/BL8.EXE"
