@@ -133,4 +133,32 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
   return PlainCrc32(crc, data, size);
 }
 
+namespace {
+
+// Polynomials over GF(2) modulo the CRC's, in its reflected bit order (x^0 is the top bit).
+uint32_t MultiplyModulo(uint32_t a, uint32_t b) {
+  uint32_t product = 0;
+  for (uint32_t bit = 1u << 31; bit != 0; bit >>= 1) {
+    if (a & bit) product ^= b;
+    b = (b & 1) ? (b >> 1) ^ 0xEDB88320u : b >> 1;
+  }
+  return product;
+}
+
+}  // namespace
+
+uint32_t Crc32MoveOperator(uint64_t bytes) {
+  // x^(8 * bytes) by squaring: power holds x^(2^k), starting from x^8 (k = 3).
+  uint32_t result = 1u << 31;
+  uint32_t power = 1u << 30;  // x^1
+  for (int k = 0; k < 3; ++k) power = MultiplyModulo(power, power);
+  for (; bytes != 0; bytes >>= 1) {
+    if (bytes & 1) result = MultiplyModulo(power, result);
+    power = MultiplyModulo(power, power);
+  }
+  return result;
+}
+
+uint32_t Crc32Move(uint32_t difference, uint32_t move_operator) { return MultiplyModulo(move_operator, difference); }
+
 }  // namespace frontend

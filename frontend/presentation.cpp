@@ -37,18 +37,36 @@ void Scaler::Build(Filter& f, int source, int out) {
   f.first[static_cast<size_t>(out)] = static_cast<uint32_t>(f.index.size());
 }
 
+void Scaler::SetSwapRedBlue(bool swap) {
+  if (swap == swap_red_blue_) return;
+  swap_red_blue_ = swap;
+  across_ = Filter{};  // the lines scaled so far are in the other order: the next ScaleLines does all
+}
+
 void Scaler::ScaleAcross(const uint8_t* source, int sw, int y) {
   const uint8_t* line = source + static_cast<size_t>(y) * sw * 4;
   uint8_t* row = &rows_[static_cast<size_t>(y) * row_bytes_];
+  // Byte k of an output pixel comes from byte order[k] of the source pixel.
+  const int red = swap_red_blue_ ? 2 : 0;
+  const int order[4] = {red, 1, 2 - red, 3};
   if (static_cast<size_t>(sw) * 4 == row_bytes_) {
-    std::memcpy(row, line, row_bytes_);
+    if (!swap_red_blue_) {
+      std::memcpy(row, line, row_bytes_);
+      return;
+    }
+    for (size_t i = 0; i < row_bytes_; i += 4) {
+      row[i] = line[i + 2];
+      row[i + 1] = line[i + 1];
+      row[i + 2] = line[i];
+      row[i + 3] = line[i + 3];
+    }
     return;
   }
   for (size_t x = 0; x < row_bytes_ / 4; ++x) {
     uint32_t c[4] = {128, 128, 128, 128};
     for (uint32_t t = across_.first[x]; t < across_.first[x + 1]; ++t) {
       const uint8_t* p = line + across_.index[t] * 4;
-      for (int k = 0; k < 4; ++k) c[k] += across_.weight[t] * p[k];
+      for (int k = 0; k < 4; ++k) c[k] += across_.weight[t] * p[order[k]];
     }
     for (int k = 0; k < 4; ++k) row[x * 4 + k] = static_cast<uint8_t>(std::min<uint32_t>(c[k] >> 8, 255));
   }

@@ -13,6 +13,9 @@ namespace frontend {
 // filter of the last sizes, as a window scales every frame the same way.
 class Scaler {
  public:
+  // Writes the output with red and blue exchanged (B, G, R, A bytes): the order of the 32-bit pixels of
+  // most screens (XRGB8888 in memory), which a window can then take without converting them.
+  void SetSwapRedBlue(bool swap);
   void Scale(const uint8_t* source, int source_width, int source_height, uint8_t* out, int out_width,
              int out_height);
   // After a Scale of the same sizes, when only source lines first to last changed: updates the output lines
@@ -32,6 +35,7 @@ class Scaler {
   void BlendDown(uint8_t* out, int y);
 
   Filter across_, down_;
+  bool swap_red_blue_ = false;
   size_t row_bytes_ = 0;
   std::vector<uint8_t> rows_;   // the source lines scaled across
   std::vector<uint16_t> sums_;  // one output line being blended

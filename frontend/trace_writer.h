@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/frame_crc.h"
 #include "machine/video_card.h"
 
 namespace machine {
@@ -25,7 +26,7 @@ class TraceWriter {
 
  private:
   std::FILE* file_ = nullptr;
-  machine::Frame frame_;
+  FrameCrcTracker frame_crc_;  // renders into its own frames
   // The picture is rendered again only when the card says it may have changed.
   machine::DisplayStamp stamp_{};
   bool have_crc_ = false;

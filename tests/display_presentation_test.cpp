@@ -2,6 +2,7 @@
 // window and its screenshots share.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "frontend/presentation.h"
@@ -89,6 +90,39 @@ TEST(Presentation, AFrameIsPresentedAtFourThirds) {
   EXPECT_EQ(shown[(239 * 320) * 4], 255);
   EXPECT_EQ(shown[(238 * 320) * 4], 51);
   EXPECT_EQ(shown[(237 * 320) * 4], 0);
+}
+
+// The window scales only the lines that changed, in the screen's byte order: the result must be what a
+// whole new scale of the frame gives, with red and blue exchanged.
+TEST(Presentation, ChangedLinesInEitherByteOrderMatchAWholeScale) {
+  struct Case {
+    int sw, sh, ow, oh;
+  } cases[] = {{640, 200, 640, 480}, {640, 350, 800, 600}, {720, 350, 500, 375}, {320, 200, 1280, 960}};
+  for (const Case& c : cases) {
+    std::vector<uint8_t> source(static_cast<size_t>(c.sw) * c.sh * 4);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 % 251);
+    for (bool swap : {false, true}) {
+      frontend::Scaler scaler;
+      scaler.SetSwapRedBlue(swap);
+      std::vector<uint8_t> out(static_cast<size_t>(c.ow) * c.oh * 4);
+      scaler.Scale(source.data(), c.sw, c.sh, out.data(), c.ow, c.oh);
+      // A band of source lines changes; the lines it reaches are scaled again.
+      const int first = c.sh / 3, last = c.sh / 3 + 7;
+      for (int y = first; y <= last; ++y) {
+        for (int x = 0; x < c.sw * 4; ++x) source[(static_cast<size_t>(y) * c.sw) * 4 + x] ^= 0x5A;
+      }
+      int out_first = 0, out_last = -1;
+      scaler.ScaleLines(source.data(), c.sw, c.sh, out.data(), c.ow, c.oh, first, last, out_first, out_last);
+      EXPECT_LE(out_first, first * c.oh / c.sh) << c.sw << "x" << c.sh << " swap " << swap;
+      EXPECT_GE(out_last, (last + 1) * c.oh / c.sh - 1) << c.sw << "x" << c.sh << " swap " << swap;
+      std::vector<uint8_t> want(out.size());
+      frontend::ScaleRgba(source.data(), c.sw, c.sh, want.data(), c.ow, c.oh);
+      if (swap) {
+        for (size_t i = 0; i < want.size(); i += 4) std::swap(want[i], want[i + 2]);
+      }
+      EXPECT_EQ(out, want) << c.sw << "x" << c.sh << " to " << c.ow << "x" << c.oh << " swap " << swap;
+    }
+  }
 }
 
 }  // namespace

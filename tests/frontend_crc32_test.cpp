@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "frontend/crc32.h"
+#include "frontend/frame_crc.h"
+#include "machine/video_card.h"
 
 namespace {
 
@@ -38,6 +40,53 @@ TEST(Crc32, KnownValues) {
   EXPECT_EQ(frontend::Crc32(0, check, sizeof check), 0xCBF43926u);
   const std::vector<uint8_t> zeros(4096, 0);
   EXPECT_EQ(frontend::Crc32(0, zeros.data(), zeros.size()), Zlib(0, zeros.data(), zeros.size()));
+}
+
+// Carrying a CRC past more bytes is zlib's crc32_combine with the CRC of those bytes left out.
+TEST(Crc32, MovingACrcPastBytesIsZlibsCombine) {
+  const uint64_t lengths[] = {0, 1, 3, 4, 5, 2560, 2560 * 199, 512000, 1u << 20, (1ull << 32) + 17};
+  for (uint64_t length : lengths) {
+    for (uint32_t crc : {0u, 1u, 0xCBF43926u, 0xFFFFFFFFu}) {
+      const uint32_t zlib = static_cast<uint32_t>(crc32_combine64(crc, 0, static_cast<z_off64_t>(length)));
+      EXPECT_EQ(frontend::Crc32Move(crc, frontend::Crc32MoveOperator(length)), zlib) << length << " " << crc;
+    }
+  }
+}
+
+// The trace checksums a frame line by line against the last one; every step of a run of frames must give
+// zlib's CRC of the whole frame: the first, some lines changed, nothing changed, the first and the last
+// line, every line, a change of size and back.
+TEST(Crc32, AFrameFollowedLineByLineKeepsTheWholeFramesValue) {
+  machine::Frame frame;
+  uint32_t seed = 99;
+  auto scribble = [&](int first, int last) {
+    for (int y = first; y <= last; ++y) {
+      for (int x = 0; x < frame.width; x += 3) {
+        seed = seed * 1103515245u + 12345u;
+        frame.Put(x, y, seed >> 8);
+      }
+    }
+  };
+  struct Step {
+    int width, height;
+    int first, last;  // lines changed before the update; first > last: none
+  } steps[] = {{640, 200, 0, 199}, {640, 200, 50, 65},   {640, 200, 1, 0},   {640, 200, 0, 0},
+               {640, 200, 199, 199}, {640, 200, 0, 199}, {320, 200, 10, 20}, {640, 200, 0, 199},
+               {640, 200, 100, 101}};
+  frontend::FrameCrcTracker tracker;
+  for (const Step& step : steps) {
+    // The frame as a card draws it, whole, into the tracker's older one.
+    if (step.width != frame.width || step.height != frame.height) {
+      frame.width = step.width;
+      frame.height = step.height;
+      frame.rgba.resize(static_cast<size_t>(step.width) * step.height * 4);
+    }
+    scribble(step.first, step.last);
+    tracker.Next() = frame;
+    SCOPED_TRACE(testing::Message() << step.width << "x" << step.height << " lines " << step.first << "-"
+                                    << step.last);
+    EXPECT_EQ(tracker.Update(), Zlib(0, frame.rgba.data(), frame.rgba.size()));
+  }
 }
 
 }  // namespace

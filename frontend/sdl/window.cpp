@@ -28,16 +28,32 @@ constexpr const char* kReleaseHint = " - Ctrl+F10 releases the mouse";
 
 std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Machine& machine,
                                      std::string& error) {
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+  std::string why;
+  const sdl::Library* sdl = sdl::Load(why);
+  if (!sdl) {
+    error = "cannot open a window (" + why + ")";
     return nullptr;
   }
-  std::unique_ptr<Window> w(new Window());
+  if (sdl->Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window (") + sdl->GetError() + ")";
+    return nullptr;
+  }
+  // The cheapest way to the screen, measured (docs/PERFORMANCE.md): the picture's changed lines written
+  // into the window's own pixels and only those lines handed to the display. On X11 that is the server's
+  // shared memory, not the GL texture SDL otherwise puts behind such a window: where GL is itself
+  // software (no GPU, a virtual X server) that texture, like SDL's GL renderers, costs several times the
+  // CPU. SDL_FRAMEBUFFER_ACCELERATION in the environment still chooses. Elsewhere (Wayland) the window's
+  // pixels have no way to the screen but through GL.
+  const char* video = sdl->GetCurrentVideoDriver();
+  if (video && std::strcmp(video, "x11") == 0) {
+    sdl->SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  }
+  std::unique_ptr<Window> w(new Window(*sdl));
   machine.Card().Render(w->frame_);
   const int pw = w->frame_.present_width;
   const int ph = w->frame_.present_height;
   SDL_Rect usable{0, 0, pw, ph};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, pw, ph};
+  if (sdl->GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, pw, ph};
   // A window larger than the desktop could not be seen whole: --scale is bounded by it too.
   const int fits = std::max(1, std::min(usable.w / pw, usable.h / ph));
   int scale = std::min(options.scale, fits);
@@ -47,14 +63,13 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                pw * scale, ph * scale, flags);
-  if (w->window_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-  if (!w->renderer_) {
-    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+  w->window_ = sdl->CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 pw * scale, ph * scale, flags);
+  if (!w->window_ || !sdl->GetWindowSurface(w->window_)) {
+    error = std::string("cannot open a window (") + sdl->GetError() + ")";
     return nullptr;
   }
-  SDL_SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
+  sdl->SetWindowMinimumSize(w->window_, pw / 2, ph / 2);
   w->title_ = options.title;
   w->mouse_ = options.mouse;
   w->capture_on_click_ = options.capture_on_click;
@@ -68,10 +83,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, machine::Mach
 }
 
 Window::~Window() {
-  if (texture_) SDL_DestroyTexture(texture_);
-  if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (window_) sdl_->DestroyWindow(window_);
+  sdl_->QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::OnFrame(machine::Machine& machine) {
@@ -101,7 +114,7 @@ bool Window::OnFrame(machine::Machine& machine) {
 
 bool Window::HandleEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (sdl_->PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         return false;
@@ -188,7 +201,7 @@ void Window::CaptureMouse(bool on) {
   on = on && mouse_;
   if (on != captured_) {
     // Relative mode hides the host's pointer and keeps reporting motion at the window's edges.
-    SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    sdl_->SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
     captured_ = on;
     // A button held while the mouse goes back to the host is let go on the PC.
     if (!on && sink_) sink_->MouseButton(false);
@@ -199,7 +212,7 @@ void Window::CaptureMouse(bool on) {
 void Window::UpdateTitle() {
   const char* hint = !mouse_ ? "" : captured_ ? kReleaseHint : capture_on_click_ ? kCaptureHint : "";
   const std::string title = notice_.empty() ? title_ + hint : notice_ + " - " + title_;
-  SDL_SetWindowTitle(window_, title.c_str());
+  sdl_->SetWindowTitle(window_, title.c_str());
 }
 
 void Window::Notice(const std::string& text) {
@@ -210,8 +223,11 @@ void Window::Notice(const std::string& text) {
 
 SDL_Rect Window::ShownArea() {
   int out_w = 0, out_h = 0, win_w = 0, win_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  SDL_GetWindowSize(window_, &win_w, &win_h);
+  if (const SDL_Surface* surface = sdl_->GetWindowSurface(window_)) {
+    out_w = surface->w;
+    out_h = surface->h;
+  }
+  sdl_->GetWindowSize(window_, &win_w, &win_h);
   if (out_w <= 0 || out_h <= 0 || !have_frame_) return SDL_Rect{0, 0, 0, 0};
   const Placement place =
       PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
@@ -231,8 +247,8 @@ void Window::PointAt(int x, int y) {
 }
 
 void Window::ToggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  const bool full = (sdl_->GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  sdl_->SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   redraw_ = true;
 }
 
@@ -259,39 +275,59 @@ void Window::Show(machine::Machine& machine) {
     have_frame_ = true;
     if (last < first && !redraw_) return;  // rendered again, but nothing to see has changed
   }
-  int out_w = 0, out_h = 0;
-  SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-  if (out_w <= 0 || out_h <= 0) return;
-  const Placement place =
-      PlaceInside(frame_.present_width, frame_.present_height, out_w, out_h, integer_scale_);
-  if (!texture_ || texture_width_ != place.width || texture_height_ != place.height) {
-    if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, place.width,
-                                 place.height);
-    texture_width_ = place.width;
-    texture_height_ = place.height;
-    if (!texture_) return;
+  SDL_Surface* surface = sdl_->GetWindowSurface(window_);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return;
+  // A new surface (the window was resized, went full screen) holds nothing yet.
+  if (surface != surface_ || surface->w != surface_width_ || surface->h != surface_height_) {
+    surface_ = surface;
+    surface_width_ = surface->w;
+    surface_height_ = surface->h;
     redraw_ = true;
   }
+  const Placement place =
+      PlaceInside(frame_.present_width, frame_.present_height, surface->w, surface->h, integer_scale_);
+  // The scaler writes 32-bit pixels in the surface's byte order when it has one of the usual ones (B, G, R
+  // or R, G, B, then alpha or unused), so that handing them over is a copy; any other format is converted.
+  const Uint32 format = surface->format->format;
+  const bool xrgb = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+  const bool xbgr = format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888;
+  scaler_.SetSwapRedBlue(xrgb);
+  const Uint32 scaled_format = xrgb || xbgr ? format : static_cast<Uint32>(SDL_PIXELFORMAT_ABGR8888);
   const size_t pitch = static_cast<size_t>(place.width) * 4;
+  if (scaled_.size() != pitch * place.height) redraw_ = true;
   scaled_.resize(pitch * place.height);
+  int out_first = 0, out_last = place.height - 1;
   if (redraw_) {
     scaler_.Scale(frame_.rgba.data(), frame_.width, frame_.height, scaled_.data(), place.width, place.height);
-    SDL_UpdateTexture(texture_, nullptr, scaled_.data(), static_cast<int>(pitch));
   } else {
-    int out_first = 0, out_last = -1;
     scaler_.ScaleLines(frame_.rgba.data(), frame_.width, frame_.height, scaled_.data(), place.width,
                        place.height, first, last, out_first, out_last);
-    if (out_last >= out_first) {
-      const SDL_Rect lines{0, out_first, place.width, out_last - out_first + 1};
-      SDL_UpdateTexture(texture_, &lines, &scaled_[out_first * pitch], static_cast<int>(pitch));
+    if (out_last < out_first) return;
+  }
+  if (SDL_MUSTLOCK(surface) && sdl_->LockSurface(surface) != 0) return;
+  if (redraw_) {
+    // Black borders where the picture does not fill the window.
+    const int right = place.x + place.width, bottom = place.y + place.height;
+    const SDL_Rect borders[] = {{0, 0, surface->w, place.y},
+                                {0, bottom, surface->w, surface->h - bottom},
+                                {0, place.y, place.x, place.height},
+                                {right, place.y, surface->w - right, place.height}};
+    const Uint32 black = sdl_->MapRGB(surface->format, 0, 0, 0);
+    for (const SDL_Rect& r : borders) {
+      if (r.w > 0 && r.h > 0) sdl_->FillRect(surface, &r, black);
     }
   }
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect dest{place.x, place.y, place.width, place.height};
-  SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-  SDL_RenderPresent(renderer_);
+  uint8_t* target = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(place.y + out_first) * surface->pitch +
+                    static_cast<size_t>(place.x) * surface->format->BytesPerPixel;
+  sdl_->ConvertPixels(place.width, out_last - out_first + 1, scaled_format, &scaled_[out_first * pitch],
+                      static_cast<int>(pitch), format, target, surface->pitch);
+  if (SDL_MUSTLOCK(surface)) sdl_->UnlockSurface(surface);
+  if (redraw_) {
+    sdl_->UpdateWindowSurface(window_);
+  } else {
+    const SDL_Rect lines{place.x, place.y + out_first, place.width, out_last - out_first + 1};
+    sdl_->UpdateWindowSurfaceRects(window_, &lines, 1);
+  }
   redraw_ = false;
 }
 

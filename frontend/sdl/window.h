@@ -15,6 +15,7 @@
 
 #include "frontend/monitor.h"
 #include "frontend/presentation.h"
+#include "frontend/sdl/sdl_library.h"
 #include "machine/video_card.h"
 
 namespace machine {
@@ -54,7 +55,7 @@ class Window {
   bool Screenshot(std::string& path, std::string& error);
 
  private:
-  Window() = default;
+  explicit Window(const sdl::Library& library) : sdl_(&library) {}
   bool HandleEvents();
   void Show(machine::Machine& machine);
   void ToggleFullscreen();
@@ -67,11 +68,11 @@ class Window {
   // The host pointer at window position (x, y), handed to the PC when it lies over the picture.
   void PointAt(int x, int y);
 
+  const sdl::Library* sdl_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int texture_width_ = 0;
-  int texture_height_ = 0;
+  SDL_Surface* surface_ = nullptr;  // the window's pixels as last drawn into, to see when SDL made new ones
+  int surface_width_ = 0;
+  int surface_height_ = 0;
   InputSink* sink_ = nullptr;
   std::string title_;
   bool mouse_ = true;
