@@ -51,6 +51,9 @@ class CgaCard : public VideoCard {
     CgaCard::WriteMemory(linear + 1, static_cast<uint8_t>(value >> 8));
   }
   uint8_t InspectMemory(uint32_t linear) const override;
+  void InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const override {
+    for (uint32_t i = 0; i < count; ++i) out[i] = CgaCard::InspectMemory(linear + i);
+  }
   std::span<const uint8_t> MemoryCells() const override { return memory_; }
   bool HandlesPort(uint16_t port) const override { return port >= 0x3D0 && port <= kStatus; }
   uint8_t InPort(uint16_t port) override;

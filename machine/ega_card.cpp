@@ -149,6 +149,19 @@ bool EgaCard::TextCell(uint32_t linear, uint32_t& offset) const {
   return true;
 }
 
+bool EgaCard::TextBlock(uint32_t linear, uint32_t count) const {
+  return mode_ && mode_->layout == Layout::kText && linear >= kCgaWindow && count <= kWindowEnd - linear;
+}
+
+void EgaCard::InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const {
+  if (!TextBlock(linear, count)) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = EgaCard::InspectMemory(linear + i);
+    return;
+  }
+  // Odd/even: characters in plane 0, attributes in plane 1.
+  for (uint32_t i = 0; i < count; ++i) out[i] = planes_[(linear + i) & 1][(linear + i - kCgaWindow) >> 1];
+}
+
 // Text screens are written a cell at a time: both bytes of the cell in one step. Anything else is two
 // byte accesses, out of the way of the text cell's short path.
 uint16_t EgaCard::ReadMemoryWord(uint32_t linear) {
@@ -213,6 +226,10 @@ void EgaCard::StorePlainBlock(uint32_t offset, const uint8_t* data, uint8_t fill
 void EgaCard::WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) {
   uint32_t offset = 0;
   if (PlainPlanarBlock(linear, count, offset)) return StorePlainBlock(offset, data, 0, count);
+  if (TextBlock(linear, count)) {
+    for (uint32_t i = 0; i < count; ++i) Store(static_cast<int>((linear + i) & 1), (linear + i - kCgaWindow) >> 1, data[i]);
+    return;
+  }
   WriteBytes(linear, data, 0, count);
 }
 

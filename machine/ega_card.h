@@ -64,6 +64,7 @@ class EgaCard : public VideoCard {
   uint16_t ReadMemoryWord(uint32_t linear) override;
   void WriteMemoryWord(uint32_t linear, uint16_t value) override;
   uint8_t InspectMemory(uint32_t linear) const override;
+  void InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const override;
   std::span<const uint8_t> MemoryCells() const override { return {&planes_[0][0], sizeof planes_}; }
   bool HandlesPort(uint16_t port) const override;
   uint8_t InPort(uint16_t port) override;
@@ -112,6 +113,8 @@ class EgaCard : public VideoCard {
   // The offset of a character and its attribute in planes 0 and 1 when a word at `linear` is one text
   // cell; else false.
   bool TextCell(uint32_t linear, uint32_t& offset) const;
+  // A block wholly inside the text window of a text mode.
+  bool TextBlock(uint32_t linear, uint32_t count) const;
   void WritePlanes(uint32_t offset, uint8_t value);
   // Write modes 1 and 2, set/reset, rotation and the logical functions.
   [[gnu::noinline]] void WritePlanesThroughTheAlu(uint32_t offset, uint8_t value);

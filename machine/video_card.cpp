@@ -1,6 +1,7 @@
 #include "machine/video_card.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -84,6 +85,10 @@ void VideoCard::WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t 
 
 void VideoCard::FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) WriteMemory(linear + i, value);
+}
+
+void VideoCard::InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const {
+  for (uint32_t i = 0; i < count; ++i) out[i] = InspectMemory(linear + i);
 }
 
 void VideoCard::ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) {
@@ -198,14 +203,17 @@ void VideoCard::Teletype(uint8_t character) {
   if (row >= kRows) {
     row = kRows - 1;
     if (text) {
+      // The rows below the first move up one, in two blocks: a long title scrolls the screen many times.
       const uint32_t base = TextBase();
-      for (int i = 0; i < kColumns * (kRows - 1) * 2; ++i) {
-        WriteMemory(base + i, InspectMemory(base + kColumns * 2 + i));
-      }
+      std::array<uint8_t, kColumns * (kRows - 1) * 2> moved;
+      InspectMemoryBlock(base + kColumns * 2, moved.data(), static_cast<uint32_t>(moved.size()));
+      WriteMemoryBlock(base, moved.data(), static_cast<uint32_t>(moved.size()));
+      std::array<uint8_t, kColumns * 2> blank_row;
       for (int i = 0; i < kColumns; ++i) {
-        WriteMemory(base + 2u * ((kRows - 1) * kColumns + i), ' ');
-        WriteMemory(base + 2u * ((kRows - 1) * kColumns + i) + 1, kBlankAttribute);
+        blank_row[2 * i] = ' ';
+        blank_row[2 * i + 1] = kBlankAttribute;
       }
+      WriteMemoryBlock(base + 2u * (kRows - 1) * kColumns, blank_row.data(), static_cast<uint32_t>(blank_row.size()));
     }
   }
   machine_.Write16(Bda(bda::kCursorPosition), static_cast<uint16_t>(column | (row << 8)));

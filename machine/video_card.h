@@ -91,6 +91,7 @@ class VideoCard {
   virtual void WriteMemoryWord(uint32_t linear, uint16_t value);
   // What the memory holds at an address, without the side effects of a read (latches) and without cost.
   virtual uint8_t InspectMemory(uint32_t linear) const = 0;
+  virtual void InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const;
 
   virtual bool HandlesPort(uint16_t port) const = 0;
   virtual uint8_t InPort(uint16_t port) = 0;

@@ -126,6 +126,29 @@ TEST(DisplayCards, StampFollowsTheMemorysContent) {
   }
 }
 
+// The BIOS teletype at the bottom row scrolls the text up a row and blanks the last one, on every card.
+TEST(DisplayCards, TeletypeScrollsTheTextScreen) {
+  for (const char* adapter : {"vga", "ega", "cga", "hercules", "mda"}) {
+    SCOPED_TRACE(adapter);
+    VirtualPc vpc(Config(adapter));
+    Machine& m = vpc.pc();
+    const uint16_t text = ModeByte(m) == 7 ? 0xB000 : 0xB800;
+    machine::VideoCard& card = m.Card();
+    // Lines "A0".."Z0" one a row: the 26th scrolls the first away, and the last line feed once more.
+    for (char line = 'A'; line <= 'Z'; ++line) {
+      card.Teletype(static_cast<uint8_t>(line));
+      card.Teletype('0');
+      card.Teletype('\r');
+      card.Teletype('\n');
+    }
+    EXPECT_EQ(vpc.Bytes(text, 0, 4), std::string("C\x07" "0\x07"));
+    EXPECT_EQ(vpc.Bytes(text, 23 * 160, 4), std::string("Z\x07" "0\x07"));
+    std::string blank_row;
+    for (int i = 0; i < 80; ++i) blank_row += " \x07";
+    EXPECT_EQ(vpc.Bytes(text, 24 * 160, 160), blank_row);
+  }
+}
+
 TEST(DisplayCards, ModeSetTakesOnlyTheCardsModes) {
   // After each request: the mode byte and the native frame size; 0 where the card lacks the mode.
   struct Size {
