@@ -151,7 +151,7 @@ void CgaCard::RenderGraphics(Frame& frame) const {
   }
   const uint16_t start = crtc_.StartAddress();
   if (high && enabled) {
-    const BitExpansion expand(colours[0], colours[1]);
+    const BitExpansion& expand = Expansion(colours[0], colours[1]);
     for (int y = 0; y < height; ++y) {
       const uint32_t bank = static_cast<uint32_t>(y % lines & 1) * kBankSize;
       const uint32_t row_start =

@@ -532,7 +532,7 @@ void EgaCard::Render(Frame& frame) const {
   const uint8_t enabled_planes = attributes_[kColourPlaneEnable] & 0x0F;
   if (mode_->layout == Layout::kCga && enabled_planes == 0x01) {
     // Mode 6 as the BIOS sets it up: plane 0 alone, two colours; each byte expands to eight pixels.
-    const BitExpansion expand(colours[0], colours[1]);
+    const BitExpansion& expand = Expansion(colours[0], colours[1]);
     for (int y = 0; y < mode_->height; ++y) {
       const uint32_t line =
           static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes;

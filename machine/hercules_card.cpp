@@ -49,7 +49,7 @@ void HerculesCard::Render(Frame& frame) const {
   frame.SetSize(width, height);
   const uint32_t page = (mode_control_ & kModeSecondPage) ? kPageSize : 0;
   const uint16_t start = crtc_.StartAddress();
-  const BitExpansion expand(0, kMonochromeColours[7]);
+  const BitExpansion& expand = Expansion(0, kMonochromeColours[7]);
   for (int y = 0; y < height; ++y) {
     // The row address counts words; the scan line within the row picks one of four 8 KB banks.
     const uint32_t bank = page + static_cast<uint32_t>(y % lines & 3) * kBankSize;

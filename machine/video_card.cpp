@@ -33,7 +33,11 @@ const uint32_t kMonochromeColours[16] = {
     0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x00AA00, 0x55FF55,
 };
 
-BitExpansion::BitExpansion(uint32_t off, uint32_t on) : pixels_(256 * 8 * 4) {
+void BitExpansion::Set(uint32_t off, uint32_t on) {
+  if (!pixels_.empty() && off == off_ && on == on_) return;
+  off_ = off;
+  on_ = on;
+  pixels_.resize(256 * 8 * 4);
   for (int bits = 0; bits < 256; ++bits) {
     for (int x = 0; x < 8; ++x) {
       const uint32_t rgb = (bits & (0x80 >> x)) ? on : off;
@@ -44,10 +48,6 @@ BitExpansion::BitExpansion(uint32_t off, uint32_t on) : pixels_(256 * 8 * 4) {
       p[3] = 0xFF;
     }
   }
-}
-
-void BitExpansion::Put(uint8_t bits, uint8_t* rgba) const {
-  std::memcpy(rgba, &pixels_[bits * 32u], 32);
 }
 
 void Frame::SetSize(int w, int h) {

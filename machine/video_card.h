@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <array>
 #include <functional>
 #include <span>
@@ -66,6 +67,21 @@ struct TextScreen {
   int cursor_end = 0;
   // 0xRRGGBB of the 16 attribute colours (for monochrome: 0 black, 7 normal, 15 bright).
   const uint32_t* colours = nullptr;
+};
+
+// The eight RGBA pixels of every byte of a one-bit-per-pixel bitmap, most significant bit leftmost.
+class BitExpansion {
+ public:
+  BitExpansion() = default;
+  BitExpansion(uint32_t off, uint32_t on) { Set(off, on); }
+  // Fills the table for two colours, unless it holds them already.
+  void Set(uint32_t off, uint32_t on);
+  void Put(uint8_t bits, uint8_t* rgba) const { std::memcpy(rgba, &pixels_[bits * 32u], 32); }
+
+ private:
+  std::vector<uint8_t> pixels_;  // 256 x 8 x 4
+  uint32_t off_ = 0;
+  uint32_t on_ = 0;
 };
 
 class VideoCard {
@@ -173,6 +189,13 @@ class VideoCard {
   // A copy of the whole card on the same machine, for a snapshot (CopyVideoCard).
   VideoCard(const VideoCard&) = default;
 
+  // The expansion of one-bit pixels into these two colours, kept from one render to the next, as the
+  // colours rarely change and the window and the trace render every changed frame.
+  const BitExpansion& Expansion(uint32_t off, uint32_t on) const {
+    expansion_.Set(off, on);
+    return expansion_;
+  }
+
   Machine& machine_;
 
  private:
@@ -182,21 +205,12 @@ class VideoCard {
 
   uint64_t changes_ = 0;
   uint64_t memory_version_ = 0;
+  mutable BitExpansion expansion_;
   std::array<uint64_t, (kMaxCells >> kDirtyBlockShift) / 64> dirty_{};
   std::vector<uint8_t> seen_cells_;  // the memory at the previous stamp; empty before the first
   bool status_read_ = false;
   bool status_in_retrace_ = false;
   uint64_t status_read_ns_ = 0;
-};
-
-// The eight RGBA pixels of every byte of a one-bit-per-pixel bitmap, most significant bit leftmost.
-class BitExpansion {
- public:
-  BitExpansion(uint32_t off, uint32_t on);
-  void Put(uint8_t bits, uint8_t* rgba) const;
-
- private:
-  std::vector<uint8_t> pixels_;  // 256 x 8 x 4
 };
 
 // The 16 colours of an RGBI monitor (CGA, and EGA in its 200-line modes): 0xRRGGBB, with the brown that
