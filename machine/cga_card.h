@@ -6,11 +6,11 @@
 #include <array>
 
 #include "machine/crtc6845.h"
-#include "machine/video_card.h"
+#include "machine/plain_memory_card.h"
 
 namespace machine {
 
-class CgaCard : public VideoCard {
+class CgaCard : public PlainMemoryCard<CgaCard> {
  public:
   static constexpr uint32_t kMemoryStart = 0xB8000;
   static constexpr uint32_t kMemorySize = 0x4000;
@@ -28,32 +28,12 @@ class CgaCard : public VideoCard {
   static constexpr uint8_t kStatusDisplayOff = 0x01;     // horizontal or vertical retrace
   static constexpr uint8_t kStatusVerticalRetrace = 0x08;
 
-  explicit CgaCard(Machine& machine) : VideoCard(machine) {}
+  explicit CgaCard(Machine& machine) : PlainMemoryCard(machine) {}
 
   std::string_view Name() const override { return "cga"; }
   bool Monochrome() const override { return false; }
-  uint8_t ReadMemory(uint32_t linear) override { return InspectMemory(linear); }
   void WriteMemory(uint32_t linear, uint8_t value) override;
-  void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) CgaCard::WriteMemory(linear + i, data[i]);
-  }
-  void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) CgaCard::WriteMemory(linear + i, value);
-  }
-  void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) out[i] = CgaCard::InspectMemory(linear + i);
-  }
-  uint16_t ReadMemoryWord(uint32_t linear) override {
-    return static_cast<uint16_t>(CgaCard::InspectMemory(linear) | (CgaCard::InspectMemory(linear + 1) << 8));
-  }
-  void WriteMemoryWord(uint32_t linear, uint16_t value) override {
-    CgaCard::WriteMemory(linear, static_cast<uint8_t>(value));
-    CgaCard::WriteMemory(linear + 1, static_cast<uint8_t>(value >> 8));
-  }
   uint8_t InspectMemory(uint32_t linear) const override;
-  void InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const override {
-    for (uint32_t i = 0; i < count; ++i) out[i] = CgaCard::InspectMemory(linear + i);
-  }
   std::span<const uint8_t> MemoryCells() const override { return memory_; }
   bool HandlesPort(uint16_t port) const override { return port >= 0x3D0 && port <= kStatus; }
   uint8_t InPort(uint16_t port) override;

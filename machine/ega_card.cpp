@@ -141,16 +141,15 @@ void EgaCard::WriteMemory(uint32_t linear, uint8_t value) {
   }
 }
 
-bool EgaCard::TextCell(uint32_t linear, uint32_t& offset) const {
-  if (!mode_ || mode_->layout != Layout::kText || (linear & 1) || linear < kCgaWindow || linear >= kWindowEnd) {
-    return false;
-  }
-  offset = (linear - kCgaWindow) >> 1;
-  return true;
+bool EgaCard::TextBlock(uint32_t linear, uint32_t count) const {
+  return mode_ && mode_->layout == Layout::kText && linear >= kCgaWindow && linear < kWindowEnd &&
+         count <= kWindowEnd - linear;
 }
 
-bool EgaCard::TextBlock(uint32_t linear, uint32_t count) const {
-  return mode_ && mode_->layout == Layout::kText && linear >= kCgaWindow && count <= kWindowEnd - linear;
+bool EgaCard::TextCell(uint32_t linear, uint32_t& offset) const {
+  if ((linear & 1) || !TextBlock(linear, 2)) return false;
+  offset = (linear - kCgaWindow) >> 1;
+  return true;
 }
 
 void EgaCard::InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const {

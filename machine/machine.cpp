@@ -153,10 +153,7 @@ void Machine::WalkVideoBlock(uint32_t count, SingleAccess single, QuietRun run) 
 }
 
 bool Machine::TakeQuietVideoBlock(uint32_t count) {
-  const uint64_t target = now_ns_ + count * config_.profile.video_access_ns;
-  if (target >= next_tick_ns_ || target >= known_retrace_ns_) return false;
-  now_ns_ = target;
-  return true;
+  return StepQuietlyTo(now_ns_ + count * config_.profile.video_access_ns);
 }
 
 void Machine::WriteVideoBlock(uint32_t linear, const uint8_t* data, uint32_t count) {

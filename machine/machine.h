@@ -164,12 +164,7 @@ class Machine {
   uint64_t Now() const { return now_ns_; }
   void Advance(uint64_t nanoseconds) {
     const uint64_t target = now_ns_ + nanoseconds;
-    // Most steps pass no timer tick and no retrace: the next retrace is the one worked out last time.
-    if (target < next_tick_ns_ && target < known_retrace_ns_) {
-      now_ns_ = target;
-      return;
-    }
-    AdvanceThroughEvents(target);
+    if (!StepQuietlyTo(target)) AdvanceThroughEvents(target);
   }
   void AdvanceTo(uint64_t time_ns);
   uint64_t FrameNumber() const { return frame_; }
@@ -220,14 +215,15 @@ class Machine {
   template <typename SingleAccess, typename QuietRun>
   void WalkVideoBlock(uint32_t count, SingleAccess single, QuietRun run);
   static bool IsVideoByte(uint32_t linear) { return linear >= kVideoWindowStart && linear < kVideoWindowEnd; }
-  // One video access's time when it reaches no timer tick and no retrace; otherwise false, and the clock
-  // is left for the long way to move.
-  bool QuietVideoStep() {
-    const uint64_t target = now_ns_ + config_.profile.video_access_ns;
+  // Moves the clock to `target` when it reaches no timer tick and no retrace, as most steps do (the next
+  // retrace is the one worked out last time); otherwise false, and the clock is left for the long way.
+  bool StepQuietlyTo(uint64_t target) {
     if (target >= next_tick_ns_ || target >= known_retrace_ns_) return false;
     now_ns_ = target;
     return true;
   }
+  // One video access's time, quietly.
+  bool QuietVideoStep() { return StepQuietlyTo(now_ns_ + config_.profile.video_access_ns); }
   uint8_t Read8Eventful(uint32_t linear);
   void Write8Eventful(uint32_t linear, uint8_t value);
   uint16_t Read16Eventful(uint32_t linear);

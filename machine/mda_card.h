@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "machine/crtc6845.h"
-#include "machine/video_card.h"
+#include "machine/plain_memory_card.h"
 
 namespace machine {
 
-class MdaCard : public VideoCard {
+class MdaCard : public PlainMemoryCard<MdaCard> {
  public:
   static constexpr uint32_t kMemoryStart = 0xB0000;
   static constexpr uint16_t kCrtcIndex = 0x3B4;         // 6845 index; every even port 3B0-3B6 reaches it
@@ -23,32 +23,12 @@ class MdaCard : public VideoCard {
   static constexpr uint8_t kStatusUnused = 0xF0;        // the upper bits read as ones
 
   explicit MdaCard(Machine& machine, size_t memory_size = 0x1000)
-      : VideoCard(machine), memory_(memory_size, 0) {}
+      : PlainMemoryCard(machine), memory_(memory_size, 0) {}
 
   std::string_view Name() const override { return "mda"; }
   bool Monochrome() const override { return true; }
-  uint8_t ReadMemory(uint32_t linear) override { return InspectMemory(linear); }
   void WriteMemory(uint32_t linear, uint8_t value) override;
-  void WriteMemoryBlock(uint32_t linear, const uint8_t* data, uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) MdaCard::WriteMemory(linear + i, data[i]);
-  }
-  void FillMemoryBlock(uint32_t linear, uint8_t value, uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) MdaCard::WriteMemory(linear + i, value);
-  }
-  void ReadMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) out[i] = MdaCard::InspectMemory(linear + i);
-  }
-  uint16_t ReadMemoryWord(uint32_t linear) override {
-    return static_cast<uint16_t>(MdaCard::InspectMemory(linear) | (MdaCard::InspectMemory(linear + 1) << 8));
-  }
-  void WriteMemoryWord(uint32_t linear, uint16_t value) override {
-    MdaCard::WriteMemory(linear, static_cast<uint8_t>(value));
-    MdaCard::WriteMemory(linear + 1, static_cast<uint8_t>(value >> 8));
-  }
   uint8_t InspectMemory(uint32_t linear) const override;
-  void InspectMemoryBlock(uint32_t linear, uint8_t* out, uint32_t count) const override {
-    for (uint32_t i = 0; i < count; ++i) out[i] = MdaCard::InspectMemory(linear + i);
-  }
   std::span<const uint8_t> MemoryCells() const override { return memory_; }
   bool HandlesPort(uint16_t port) const override { return port >= 0x3B0 && port <= kStatus; }
   uint8_t InPort(uint16_t port) override;
