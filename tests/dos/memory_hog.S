@@ -4,18 +4,7 @@
         .text
         .globl _start
 _start:
-        movw $0x82, %si                 # the command tail, after its leading space
-        xorw %bx, %bx
-        movw $4, %cx
-1:      lodsb
-        subb $'0', %al
-        cmpb $9, %al
-        jbe 2f
-        andb $0xDF, %al                 # a to f as A to F
-        subb $'A' - '0' - 10, %al
-2:      shlw $4, %bx
-        orb %al, %bl
-        loop 1b
+        call read_hex4                  # BX = NNNN
         # Paragraphs this program owns: from its PSP to the top of memory (PSP offset 2).
         movw 2, %dx
         movw %cs, %ax
@@ -26,3 +15,5 @@ _start:
         subw %bx, %dx
         movw $0x3100, %ax
         int $0x21
+
+#include "hex_digits.inc"

@@ -8,18 +8,7 @@
         .text
         .globl _start
 _start:
-        movw $0x82, %si                 # the command tail, after its leading space
-        xorw %bx, %bx
-        movw $4, %cx
-1:      lodsb
-        subb $'0', %al
-        cmpb $9, %al
-        jbe 2f
-        andb $0xDF, %al                 # a to f as A to F
-        subb $'A' - '0' - 10, %al
-2:      shlw $4, %bx
-        orb %al, %bl
-        loop 1b
+        call read_hex4                  # BX = BBBB
         leaw 0x100(%bx), %di            # the first byte of BL8.EXE's stack area, here
         movw $0xCA20 + 0x100, %dx       # its end
 3:      cmpw %dx, %di
@@ -43,23 +32,9 @@ _start:
         movw $0x4C00, %ax
         int $0x21
 
-hexbyte:
-        pushw %ax
-        shrb $4, %al
-        call nibble
-        popw %ax
-        andb $0x0F, %al
-nibble:
-        addb $'0', %al
-        cmpb $'9', %al
-        jbe 1f
-        addb $7, %al
-1:      movb %al, %dl
-        movb $0x02, %ah
-        int $0x21
-        ret
-
 label:
         .ascii "STACK=$"
 line_end:
         .ascii "\r\n$"
+
+#include "hex_digits.inc"

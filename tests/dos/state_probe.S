@@ -51,30 +51,6 @@ vector:
         call putc
         ret
 
-hexword:
-        pushw %ax
-        movb %ah, %al
-        call hexbyte
-        popw %ax
-hexbyte:
-        pushw %ax
-        shrb $4, %al
-        call nibble
-        popw %ax
-        andb $0x0F, %al
-nibble:
-        addb $'0', %al
-        cmpb $'9', %al
-        jbe 1f
-        addb $7, %al
-1:      movb %al, %dl
-putc:
-        pushw %ax
-        movb $0x02, %ah
-        int $0x21
-        popw %ax
-        ret
-
 print:
         movb $0x09, %ah
         int $0x21
@@ -86,3 +62,5 @@ mailbox_label:
         .ascii " MAILBOX=$"
 line_end:
         .ascii "\r\n$"
+
+#include "hex_digits.inc"
