@@ -1,7 +1,9 @@
 #include "machine/machine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 
 #include "machine/bios.h"
@@ -24,7 +26,9 @@ constexpr int kMaxProgramHandlers = 64;
 bool IsVideo(uint32_t linear) { return linear >= kVideoWindowStart && linear < kVideoWindowEnd; }
 }  // namespace
 
-Machine::Machine(const MachineConfig& config) : config_(config), ram_(0x100000, 0) {
+Machine::Machine(const MachineConfig& config)
+    : config_(config), ram_(static_cast<uint8_t*>(std::calloc(kRamBytes, 1))) {
+  if (!ram_) throw std::bad_alloc();
   card_ = MakeVideoCard(*this, config_.adapter);
   if (!card_) throw std::invalid_argument("no display adapter called '" + config_.adapter + "'");
   dos_ = std::make_unique<Dos>(*this);
@@ -44,7 +48,7 @@ Machine::Machine(const MachineConfig& config) : config_(config), ram_(0x100000, 
 Machine::~Machine() = default;
 
 void Machine::InitMemory() {
-  uint8_t* m = ram_.data();
+  uint8_t* m = ram_.get();
   auto put16 = [m](uint32_t at, uint16_t v) {
     m[at] = static_cast<uint8_t>(v);
     m[at + 1] = static_cast<uint8_t>(v >> 8);

@@ -5,6 +5,7 @@
 
 #include <csetjmp>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +53,7 @@ class Machine {
   static constexpr uint16_t kPspSegment = 0x0800;
   static constexpr uint16_t kProgramSegment = 0x0810;
   static constexpr uint16_t kRomSegment = 0xF000;
+  static constexpr uint32_t kRamBytes = 0x100000;  // the whole real-mode address space
   static constexpr uint32_t kVideoWindowStart = 0xA0000;
   static constexpr uint32_t kVideoWindowEnd = 0xC0000;
   static constexpr uint64_t kNanosecondsPerTick = 54925493;  // 65536 / 1193182 Hz
@@ -111,11 +113,11 @@ class Machine {
     if (IsVideoByte(linear) && QuietVideoStep()) return card_->WriteMemoryWord(linear, value);
     return Write16Eventful(linear, value);
   }
-  uint8_t* Ram() { return ram_.data(); }
+  uint8_t* Ram() { return ram_.get(); }
   // The bytes [linear, linear + count) when they are all plain memory below the video window, where an
   // access has no side effect and no cost, so a block can be moved in one piece; otherwise nullptr.
   uint8_t* PlainRam(uint32_t linear, uint32_t count) {
-    return linear + count <= kVideoWindowStart ? ram_.data() + linear : nullptr;
+    return linear + count <= kVideoWindowStart ? ram_.get() + linear : nullptr;
   }
   // Blocks inside the video window [linear, linear + count), in one call to the card. The virtual clock
   // advances exactly as `count` single accesses would, and a timer tick or a retrace that falls inside
@@ -235,7 +237,12 @@ class Machine {
   uint64_t RetraceStartOf(uint64_t frame) const;
 
   MachineConfig config_;
-  std::vector<uint8_t> ram_;
+  // From calloc: the system hands out zeroed pages, so the megabyte is not written (or made resident)
+  // before the programs use it.
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<uint8_t[], FreeBytes> ram_;
   std::unique_ptr<VideoCard> card_;
   std::unique_ptr<Dos> dos_;
   std::unique_ptr<KeyboardController> keyboard_;

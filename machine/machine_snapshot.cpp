@@ -9,7 +9,7 @@ namespace machine {
 
 std::unique_ptr<MachineSnapshot> Machine::TakeSnapshot() const {
   auto s = std::make_unique<MachineSnapshot>();
-  s->ram_ = ram_;
+  s->ram_.assign(ram_.get(), ram_.get() + kRamBytes);
   s->card_ = CopyVideoCard(*card_);
   s->dos_ = dos_->SaveState();
   s->keyboard_ = std::make_unique<KeyboardController>(*keyboard_);
@@ -28,7 +28,7 @@ std::unique_ptr<MachineSnapshot> Machine::TakeSnapshot() const {
 
 void Machine::RestoreSnapshot(const MachineSnapshot& s) {
   // memcpy, not std::copy: under AddressSanitizer a memmove is copied byte by byte.
-  std::memcpy(ram_.data(), s.ram_.data(), ram_.size());
+  std::memcpy(ram_.get(), s.ram_.data(), kRamBytes);
   CopyVideoCardInto(*card_, *s.card_);
   dos_->RestoreState(s.dos_);
   KeyboardController* old_keyboard = keyboard_.get();
