@@ -1,9 +1,12 @@
 #include "frontend/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace frontend {
 
@@ -21,7 +24,7 @@ constexpr KeyName kKeyNames[] = {
     {"left", 0x4B}, {"right", 0x4D}, {"alt", 0x38},   {"ctrl", 0x1D},
 };
 
-bool ParseInt(const std::string& text, int64_t low, int64_t high, int64_t& value) {
+bool ParseInt(std::string_view text, int64_t low, int64_t high, int64_t& value) {
   const char* begin = text.data();
   const char* end = text.data() + text.size();
   int base = 10;
@@ -41,6 +44,18 @@ bool ValidShotName(const std::string& name) {
     if (!ok) return false;
   }
   return name != "." && name != "..";
+}
+
+// The words of a line, split at white space as a stream's >> does in the C locale. Views into the line: a
+// string stream per line was most of a long script's reading.
+void SplitWords(std::string_view line, std::vector<std::string_view>& words) {
+  words.clear();
+  constexpr std::string_view kSpace = " \t\n\v\f\r";
+  for (size_t at = line.find_first_not_of(kSpace); at != std::string_view::npos; at = line.find_first_not_of(kSpace, at)) {
+    const size_t end = std::min(line.find_first_of(kSpace, at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
 }
 
 // The line as a message may quote it: short, and with bytes that are not printable ASCII as \xNN.
@@ -79,18 +94,18 @@ uint8_t ScanCodeOfKey(const std::string& name) {
 
 std::variant<Script, ScriptError> ParseScript(const std::string& text, const std::string& file_name) {
   Script script;
-  std::istringstream in(text);
-  std::string raw;
+  std::vector<std::string_view> w;
   int line_number = 0;
-  while (std::getline(in, raw)) {
+  for (size_t start = 0; start < text.size();) {
+    const size_t newline = std::min(text.find('\n', start), text.size());
+    std::string raw = text.substr(start, newline - start);
+    start = newline + 1;
     ++line_number;
     const auto where = [&](const std::string& what) {
       return ScriptError{file_name + ":" + std::to_string(line_number) + ": " + what};
     };
     if (const size_t hash = raw.find('#'); hash != std::string::npos) raw.resize(hash);
-    std::istringstream words(raw);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
+    SplitWords(raw, w);
     if (w.empty()) continue;
 
     ScriptCommand c{};
@@ -102,13 +117,13 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
       c.frames = static_cast<uint32_t>(n);
     } else if (w[0] == "key" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
       c.kind = w[1] == "down" ? ScriptCommand::Kind::kKeyDown : ScriptCommand::Kind::kKeyUp;
-      c.scan_code = ScanCodeOfKey(w[2]);
-      if (!c.scan_code) return where("unknown key '" + w[2] + "'");
+      c.scan_code = ScanCodeOfKey(std::string(w[2]));
+      if (!c.scan_code) return where("unknown key '" + std::string(w[2]) + "'");
       if (c.kind == ScriptCommand::Kind::kKeyUp && (c.scan_code & 0x80)) return where(kRawByteOnlyDown);
     } else if (w[0] == "tap" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::kTap;
-      c.scan_code = ScanCodeOfKey(w[1]);
-      if (!c.scan_code) return where("unknown key '" + w[1] + "'");
+      c.scan_code = ScanCodeOfKey(std::string(w[1]));
+      if (!c.scan_code) return where("unknown key '" + std::string(w[1]) + "'");
       if (c.scan_code & 0x80) return where(kRawByteOnlyDown);
     } else if (w[0] == "mouse" && w.size() == 4 && w[1] == "move") {
       int64_t dy = 0;
@@ -121,9 +136,9 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
     } else if (w[0] == "mouse" && w.size() == 2 && (w[1] == "down" || w[1] == "up")) {
       c.kind = w[1] == "down" ? ScriptCommand::Kind::kMouseDown : ScriptCommand::Kind::kMouseUp;
     } else if (w[0] == "shot" && w.size() == 2) {
-      if (!ValidShotName(w[1])) return where("a shot name is letters, digits, '-', '_' and '.'");
+      if (!ValidShotName(std::string(w[1]))) return where("a shot name is letters, digits, '-', '_' and '.'");
       c.kind = ScriptCommand::Kind::kShot;
-      c.name = w[1];
+      c.name = std::string(w[1]);
     } else {
       return where("cannot read '" + Quoted(raw) + "'");
     }

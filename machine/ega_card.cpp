@@ -103,7 +103,8 @@ uint8_t EgaCard::ReadMemory(uint32_t linear) {
   const uint32_t planar_offset = linear - planar_first_;
   if (planar_offset < planar_size_ && !(graphics_[kGraphicsMode] & 0x08)) {
     for (int p = 0; p < 4; ++p) latches_[p] = planes_[p][planar_offset];
-    return latches_[graphics_[kReadMapSelect] & 3];
+    // From the plane, not the latch just stored: no wait for the store to be read back.
+    return planes_[graphics_[kReadMapSelect] & 3][planar_offset];
   }
   int plane = 0;
   uint32_t offset = 0;

@@ -132,7 +132,7 @@ void Machine::Write16Eventful(uint32_t linear, uint16_t value) {
 uint32_t Machine::TakeQuietVideoAccesses(uint32_t wanted) {
   const uint64_t cost = config_.profile.video_access_ns;
   // Advance's own shortcut holds only while the card's rates are those it worked the retrace out with.
-  const uint64_t event = std::min(next_tick_ns_, known_retrace_ns_);
+  const uint64_t event = quiet_until_ns_;
   if (now_ns_ >= event) return 0;
   uint64_t quiet = wanted;
   // The whole block is quiet far more often than not; the division is for the block that meets an event.
@@ -370,7 +370,7 @@ void Machine::AdvanceThroughEvents(uint64_t target) {
     }
     if (now_ns_ >= target) break;
   }
-  known_retrace_ns_ = NextRetraceStart();
+  quiet_until_ns_ = std::min(NextRetraceStart(), next_tick_ns_);
 }
 
 int Machine::Run(const std::function<void()>& entry) {

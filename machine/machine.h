@@ -220,7 +220,7 @@ class Machine {
   // Moves the clock to `target` when it reaches no timer tick and no retrace, as most steps do (the next
   // retrace is the one worked out last time); otherwise false, and the clock is left for the long way.
   bool StepQuietlyTo(uint64_t target) {
-    if (target >= next_tick_ns_ || target >= known_retrace_ns_) return false;
+    if (target >= quiet_until_ns_) return false;
     now_ns_ = target;
     return true;
   }
@@ -259,7 +259,8 @@ class Machine {
   bool keyboard_ready_ = false;
 
   uint64_t now_ns_ = 0;
-  uint64_t known_retrace_ns_ = 0;  // 0: not worked out yet
+  // The next timer tick or retrace start, whichever comes first; 0: not worked out yet.
+  uint64_t quiet_until_ns_ = 0;
   uint64_t frame_period_ns_ = 0;
   uint64_t active_ns_ = 0;  // of each frame, before the retrace begins
   uint64_t frame_ = 0;

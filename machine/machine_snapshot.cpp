@@ -51,7 +51,7 @@ void Machine::RestoreSnapshot(const MachineSnapshot& s) {
   frame_ = s.frame_;
   next_tick_ns_ = s.next_tick_ns_;
   // Worked out afresh at the next step of the clock.
-  known_retrace_ns_ = 0;
+  quiet_until_ns_ = 0;
   in_frame_hook_ = false;
   running_ = false;
   exit_status_ = 0;

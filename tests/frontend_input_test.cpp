@@ -400,6 +400,25 @@ TEST(Recorder, WritesAPlayedScriptsCommandsButNotItsShots) {
             "mouse move 2 2\nwait 2\ntap esc\nkey down 0x1e\nwait 1\nkey up ctrl\nmouse down\nmouse up\nwait 1\n");
 }
 
+TEST(Script, ReadsWordsBetweenAnyWhiteSpaceAndCountsEveryLine) {
+  // Tabs, CR LF line ends, runs of spaces, comments, blank lines and a last line without its newline.
+  auto parsed = frontend::ParseScript("  wait\t3 \r\n# a comment\n\nmouse   move -1 0x10 # right\r\ntap esc", "s.txt");
+  ASSERT_TRUE(std::holds_alternative<frontend::Script>(parsed));
+  const auto& commands = std::get<frontend::Script>(parsed).commands;
+  ASSERT_EQ(commands.size(), 3u);
+  EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::kWait);
+  EXPECT_EQ(commands[0].frames, 3u);
+  EXPECT_EQ(commands[1].kind, ScriptCommand::Kind::kMouseMove);
+  EXPECT_EQ(commands[1].dx, -1);
+  EXPECT_EQ(commands[1].dy, 16);
+  EXPECT_EQ(commands[2].scan_code, 0x01);
+  EXPECT_EQ(commands[0].line * 100 + commands[1].line * 10 + commands[2].line, 145);
+
+  auto refused = frontend::ParseScript("wait 1\n\n\twait  x\n", "s.txt");
+  ASSERT_TRUE(std::holds_alternative<frontend::ScriptError>(refused));
+  EXPECT_EQ(std::get<frontend::ScriptError>(refused).message, "s.txt:3: wait takes a number of frames");
+}
+
 TEST(Script, RawBytesFrom0x80AreSentOnlyByKeyDown) {
   const struct {
     const char* line;
