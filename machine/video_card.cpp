@@ -79,6 +79,13 @@ void VideoCard::CellsToDraw(const RenderScope& scope, uint32_t base, uint32_t ri
                             uint32_t count, LineSpan& span) const {
   if (scope.all) return span.Add(0, static_cast<int>(count));
   start &= ring - 1;
+  // Most lines lie in one or two blocks that did not change.
+  const uint32_t first = base + start, last = first + count - 1;
+  if (start + count <= ring && (last >> kDirtyBlockShift) - (first >> kDirtyBlockShift) <= 1 &&
+      block_changed_at_[first >> kDirtyBlockShift] <= scope.after &&
+      block_changed_at_[last >> kDirtyBlockShift] <= scope.after) {
+    return;
+  }
   const uint32_t before_wrap = std::min(count, ring - start);
   RunToDraw(scope, base + start, before_wrap, 0, span);
   if (before_wrap < count) RunToDraw(scope, base, count - before_wrap, static_cast<int>(before_wrap), span);
@@ -111,16 +118,19 @@ void VideoCard::RunToDraw(const RenderScope& scope, uint32_t cell, uint32_t coun
 
 void VideoCard::RecordChangedCells(size_t block, const uint8_t* now, size_t count) {
   uint8_t* seen = seen_cells_.data() + (block << kDirtyBlockShift);
-  const size_t cell = block << kDirtyBlockShift;
+  static_assert(std::endian::native == std::endian::little, "a byte of the map is eight cells in order");
+  uint8_t* bits = reinterpret_cast<uint8_t*>(&cell_changed_[(block << kDirtyBlockShift) >> 6]);
   for (size_t i = 0; i < count; i += 8) {
     const size_t n = std::min<size_t>(8, count - i);
     uint64_t was = 0, is = 0;
     std::memcpy(&was, seen + i, n);
     std::memcpy(&is, now + i, n);
-    if (was == is) continue;
-    for (size_t b = 0; b < n; ++b) {
-      if (seen[i + b] != now[i + b]) cell_changed_[(cell + i + b) >> 6] |= uint64_t{1} << ((cell + i + b) & 63);
-    }
+    const uint64_t differ = was ^ is;
+    if (differ == 0) continue;
+    // The top bit of each byte that differs, gathered into a byte: a bit per cell, in the map's order
+    // (its words are little-endian, as the machines this runs on).
+    const uint64_t top = (((differ & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | differ) & 0x8080808080808080u;
+    bits[i / 8] |= static_cast<uint8_t>(((top >> 7) * 0x0102040810204080u) >> 56);
   }
   std::memcpy(seen, now, count);
 }
