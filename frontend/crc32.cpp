@@ -1,5 +1,7 @@
 #include "frontend/crc32.h"
 
+#include <array>
+
 #ifndef BL8_WITHOUT_ZLIB
 #include <zlib.h>
 #endif
@@ -145,6 +147,39 @@ uint32_t MultiplyModulo(uint32_t a, uint32_t b) {
   return product;
 }
 
+#ifdef BL8_CRC32_FOLDING
+// A polynomial of degree below 32 times x^8, as the CRC's table steps its register past a zero byte.
+constexpr std::array<uint32_t, 256> kTimesX8 = [] {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+// The same product with one carry-less multiplication: its 63 bits, x^0 at the top, are the terms below
+// x^32 and those from x^32 up, which four zero bytes through the table reduce.
+BL8_FOLDING_TARGET uint32_t FoldingMultiplyModulo(uint32_t a, uint32_t b) {
+  const __m128i product = _mm_clmulepi64_si128(_mm_cvtsi32_si128(static_cast<int>(a)),
+                                               _mm_cvtsi32_si128(static_cast<int>(b)), 0x00);
+  uint64_t terms = 0;
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&terms), product);
+  terms <<= 1;
+  uint32_t high = static_cast<uint32_t>(terms);
+  for (int k = 0; k < 4; ++k) high = kTimesX8[high & 0xFF] ^ (high >> 8);
+  return static_cast<uint32_t>(terms >> 32) ^ high;
+}
+#endif
+
+uint32_t Multiply(uint32_t a, uint32_t b) {
+#ifdef BL8_CRC32_FOLDING
+  if (HasFolding()) return FoldingMultiplyModulo(a, b);
+#endif
+  return MultiplyModulo(a, b);
+}
+
 }  // namespace
 
 uint32_t Crc32MoveOperator(uint64_t bytes) {
@@ -153,12 +188,12 @@ uint32_t Crc32MoveOperator(uint64_t bytes) {
   uint32_t power = 1u << 30;  // x^1
   for (int k = 0; k < 3; ++k) power = MultiplyModulo(power, power);
   for (; bytes != 0; bytes >>= 1) {
-    if (bytes & 1) result = MultiplyModulo(power, result);
-    power = MultiplyModulo(power, power);
+    if (bytes & 1) result = Multiply(power, result);
+    power = Multiply(power, power);
   }
   return result;
 }
 
-uint32_t Crc32Move(uint32_t difference, uint32_t move_operator) { return MultiplyModulo(move_operator, difference); }
+uint32_t Crc32Move(uint32_t difference, uint32_t move_operator) { return Multiply(move_operator, difference); }
 
 }  // namespace frontend

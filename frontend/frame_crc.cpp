@@ -1,52 +1,62 @@
 #include "frontend/frame_crc.h"
 
+#include <algorithm>
 #include <cstring>
-#include <utility>
 
 #include "frontend/crc32.h"
 
 namespace frontend {
 
-// A changed line changes the frame's CRC by the difference of its own two CRCs, carried past the lines
-// below it (Crc32Move).
+// CRC-32 is linear: pixels that changed change the frame's CRC by the difference of their own two CRCs,
+// carried past the rest of their line and the lines below it (Crc32Move).
 
 void FrameCrcTracker::Restart() {
-  const int height = next_.height;
-  const size_t line = static_cast<size_t>(next_.width) * 4;
-  line_crc_.resize(static_cast<size_t>(height));
-  line_move_.resize(static_cast<size_t>(height));
-  // The whole frame's CRC from its lines' (zlib's crc32_combine, line after line), and the operators from
-  // the bottom up, each one line's move more than the one below it.
+  width_ = next_.width;
+  height_ = next_.height;
+  const size_t line = static_cast<size_t>(width_) * 4;
+  line_move_.resize(static_cast<size_t>(height_));
+  pixel_move_.resize(static_cast<size_t>(width_) + 1);
   const uint32_t one_line = Crc32MoveOperator(line);
+  const uint32_t one_pixel = Crc32MoveOperator(4);
   uint32_t move = Crc32MoveOperator(0);
-  for (int y = height - 1; y >= 0; --y) {
+  for (int y = height_ - 1; y >= 0; --y) {
     line_move_[y] = move;
     move = Crc32Move(move, one_line);
   }
-  crc_ = 0;
-  for (int y = 0; y < height; ++y) {
-    line_crc_[y] = Crc32(0, &next_.rgba[y * line], line);
-    crc_ = Crc32Move(crc_, one_line) ^ line_crc_[y];
+  move = Crc32MoveOperator(0);
+  for (uint32_t& pixels : pixel_move_) {
+    pixels = move;
+    move = Crc32Move(move, one_pixel);
   }
+  crc_ = Crc32(0, next_.rgba.data(), next_.rgba.size());
+  last_ = next_.rgba;
 }
 
 uint32_t FrameCrcTracker::Update() {
-  const bool same_size = have_last_ && next_.width == last_.width && next_.height == last_.height &&
-                         next_.rgba.size() == last_.rgba.size();
-  if (!same_size) {
+  if (next_.width != width_ || next_.height != height_ || next_.rgba.size() != last_.size() || last_.empty()) {
     Restart();
-  } else {
-    const size_t line = static_cast<size_t>(next_.width) * 4;
-    for (int y = 0; y < next_.height; ++y) {
-      const uint8_t* now = &next_.rgba[y * line];
-      if (std::memcmp(now, &last_.rgba[y * line], line) == 0) continue;
-      const uint32_t crc = Crc32(0, now, line);
-      crc_ ^= Crc32Move(crc ^ line_crc_[y], line_move_[y]);
-      line_crc_[y] = crc;
-    }
+    return crc_;
   }
-  std::swap(next_, last_);
-  have_last_ = true;
+  const size_t line = static_cast<size_t>(width_) * 4;
+  const bool spans = next_.drawn.size() == static_cast<size_t>(height_);
+  for (int y = 0; y < height_; ++y) {
+    machine::LineSpan span{0, width_};
+    if (spans) {
+      span = next_.drawn[static_cast<size_t>(y)];
+      span.first = std::max(span.first, 0);
+      span.end = std::min(span.end, width_);
+      if (span.Empty()) continue;
+    }
+    const size_t at = static_cast<size_t>(y) * line + static_cast<size_t>(span.first) * 4;
+    const size_t size = static_cast<size_t>(span.end - span.first) * 4;
+    const uint8_t* now = &next_.rgba[at];
+    uint8_t* was = &last_[at];
+    if (std::memcmp(now, was, size) == 0) continue;
+    uint32_t difference = Crc32(0, now, size) ^ Crc32(0, was, size);
+    if (span.end < width_) difference = Crc32Move(difference, pixel_move_[static_cast<size_t>(width_ - span.end)]);
+    crc_ ^= Crc32Move(difference, line_move_[static_cast<size_t>(y)]);
+    std::memcpy(was, now, size);
+  }
   return crc_;
 }
 

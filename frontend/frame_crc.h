@@ -1,6 +1,6 @@
-// The CRC-32 of a frame's RGBA bytes (the trace's checksum), kept up to date line by line: a frame that
-// differs from the last one in a few lines, as when the pointer moves, costs a comparison and the
-// checksums of those lines instead of a checksum of the whole frame.
+// The CRC-32 of a frame's RGBA bytes (the trace's checksum), kept up to date piece by piece: a frame that
+// a card drew only in part, as when the pointer moves, costs the checksums of the pixels it drew instead of
+// a checksum of the whole frame.
 #pragma once
 
 #include <cstdint>
@@ -12,21 +12,22 @@ namespace frontend {
 
 class FrameCrcTracker {
  public:
-  // Where the next frame is rendered. It holds an older frame, which rendering replaces entirely.
+  // Where the next frame is rendered: it holds the frame of the last Update, which a render changes in
+  // the parts its `drawn` names (every line when `drawn` does not cover the frame).
   machine::Frame& Next() { return next_; }
-  // zlib's CRC-32 of Next().rgba, the same value as over the whole frame at once. Next() becomes the
-  // last frame, kept for the comparison with the one after it.
+  // zlib's CRC-32 of Next().rgba, the same value as over the whole frame at once.
   uint32_t Update();
 
  private:
   void Restart();
 
   machine::Frame next_;
-  machine::Frame last_;
-  bool have_last_ = false;
+  std::vector<uint8_t> last_;  // Next().rgba at the last Update
+  int width_ = 0;
+  int height_ = 0;
   uint32_t crc_ = 0;
-  std::vector<uint32_t> line_crc_;   // the CRC-32 of each line of the last frame
-  std::vector<uint32_t> line_move_;  // per line: the operator that carries a CRC past the lines below it
+  std::vector<uint32_t> line_move_;   // per line: the operator that carries a CRC past the lines below it
+  std::vector<uint32_t> pixel_move_;  // per count of pixels: the operator that carries a CRC past them
 };
 
 }  // namespace frontend

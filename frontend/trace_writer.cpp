@@ -42,7 +42,9 @@ void TraceWriter::OnFrame(machine::Machine& machine, uint64_t frame) {
   if (!file_) return;
   const machine::DisplayStamp stamp = machine.Card().Stamp();
   if (!have_crc_ || !(stamp == stamp_)) {
-    machine.Card().Render(frame_crc_.Next());
+    // The frame holds the picture of stamp_: only what changed since is drawn again.
+    if (have_crc_) machine.Card().RenderChanges(frame_crc_.Next(), stamp_);
+    else machine.Card().Render(frame_crc_.Next());
     crc_ = frame_crc_.Update();
     stamp_ = stamp;
     have_crc_ = true;

@@ -98,9 +98,9 @@ uint64_t CgaCard::BlinkPhase() const {
   return (mode_control_ & kModeGraphics) ? 0 : machine_.FrameNumber() >> 3;
 }
 
-void CgaCard::Render(Frame& frame) const {
+void CgaCard::Draw(Frame& frame, const RenderScope& scope) const {
   if (mode_control_ & kModeGraphics) {
-    RenderGraphics(frame);
+    DrawGraphics(frame, scope);
     return;
   }
   const int columns = crtc_.Columns();
@@ -123,10 +123,19 @@ void CgaCard::Render(Frame& frame) const {
     attribute = enabled ? memory_[at + 1] : 0;
   };
   if (enabled) ShowCrtcCursor(crtc_, start, s);
+  if (!scope.all) {
+    // A cell is two bytes: character and attribute.
+    s.columns_to_draw = [this, &scope, start, columns](int row, LineSpan& span) {
+      LineSpan bytes;
+      CellsToDraw(scope, 0, kMemorySize, (start + static_cast<uint32_t>(row * columns)) * 2u,
+                  static_cast<uint32_t>(columns) * 2, bytes);
+      if (!bytes.Empty()) span.Add(bytes.first / 2, (bytes.end + 1) / 2);
+    };
+  }
   DrawText(s, frame);
 }
 
-void CgaCard::RenderGraphics(Frame& frame) const {
+void CgaCard::DrawGraphics(Frame& frame, const RenderScope& scope) const {
   const bool high = (mode_control_ & kModeHighResGraphics) != 0;
   const int columns = crtc_.Columns();
   const int lines = crtc_.ScanLinesPerRow();
@@ -150,14 +159,21 @@ void CgaCard::RenderGraphics(Frame& frame) const {
     colours[3] = kRgbiColours[(second ? 7 : 6) + bright];
   }
   const uint16_t start = crtc_.StartAddress();
+  // Each line shows two bytes a character time, one bank.
+  const int line_bytes = columns * 2;
+  const int dots_per_byte = high ? 8 : 4;
   if (high && enabled) {
     const BitExpansion& expand = Expansion(colours[0], colours[1]);
     for (int y = 0; y < height; ++y) {
       const uint32_t bank = static_cast<uint32_t>(y % lines & 1) * kBankSize;
       const uint32_t row_start =
           (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
-      uint8_t* p = &frame.rgba[static_cast<size_t>(y) * width * 4];
-      for (int byte = 0; byte < width / 8; ++byte, p += 32) {
+      LineSpan bytes;
+      CellsToDraw(scope, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
+      if (bytes.Empty()) continue;
+      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+      uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first) * 8) * 4];
+      for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
         expand.Put(memory_[(bank + ((row_start + byte) & (kBankSize - 1))) & (kMemorySize - 1)], p);
       }
     }
@@ -168,8 +184,12 @@ void CgaCard::RenderGraphics(Frame& frame) const {
     const uint32_t bank = static_cast<uint32_t>(y % lines & 1) * kBankSize;
     const uint32_t row_start =
         (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
-    uint8_t* p = &frame.rgba[static_cast<size_t>(y) * width * 4];
-    for (int x = 0; x < width; ++x, p += 4) {
+    LineSpan bytes;
+    CellsToDraw(scope, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
+    if (bytes.Empty()) continue;
+    frame.drawn[static_cast<size_t>(y)] = {bytes.first * dots_per_byte, bytes.end * dots_per_byte};
+    uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first * dots_per_byte)) * 4];
+    for (int x = bytes.first * dots_per_byte; x < bytes.end * dots_per_byte; ++x, p += 4) {
       const int byte = high ? x / 8 : x / 4;
       const uint8_t bits =
           enabled ? memory_[(bank + ((row_start + byte) & (kBankSize - 1))) & (kMemorySize - 1)] : 0;

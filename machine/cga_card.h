@@ -40,15 +40,15 @@ class CgaCard : public PlainMemoryCard<CgaCard> {
   void OutPort(uint16_t port, uint8_t value) override;
   double RefreshHz() const override { return 60.0; }
   uint64_t BlinkPhase() const override;
-  void Render(Frame& frame) const override;
 
  protected:
+  void Draw(Frame& frame, const RenderScope& scope) const override;
   bool SetMode(uint8_t mode) override;
   void CursorChanged() override;
 
  private:
   void Program(const uint8_t (&crtc)[16], uint8_t mode_control, uint8_t colour_select);
-  void RenderGraphics(Frame& frame) const;
+  void DrawGraphics(Frame& frame, const RenderScope& scope) const;
 
   std::array<uint8_t, kMemorySize> memory_{};
   Crtc6845 crtc_;

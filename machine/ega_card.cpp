@@ -485,7 +485,15 @@ uint64_t EgaCard::BlinkPhase() const {
   return mode_ && mode_->layout == Layout::kText ? machine_.FrameNumber() >> 3 : 0;
 }
 
-void EgaCard::Render(Frame& frame) const {
+LineSpan EgaCard::PlaneBytesToDraw(const RenderScope& scope, uint8_t planes, uint32_t start, uint32_t count) const {
+  LineSpan bytes;
+  for (int p = 0; p < 4; ++p) {
+    if (planes & (1 << p)) CellsToDraw(scope, CellOf(p, 0), 0x10000, start, count, bytes);
+  }
+  return bytes;
+}
+
+void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
   if (!mode_) {
     frame.SetSize(640, 350);
     return;
@@ -513,15 +521,29 @@ void EgaCard::Render(Frame& frame) const {
       s.cursor_start = crtc_[kCrtcCursorStart] & 0x1F;
       s.cursor_end = crtc_[kCrtcCursorEnd] & 0x1F;
     }
+    if (!scope.all) {
+      // Characters in plane 0, attributes in plane 1.
+      s.columns_to_draw = [this, &scope, start, &s](int row, LineSpan& columns) {
+        const LineSpan cells = PlaneBytesToDraw(scope, 0x03, start + static_cast<uint32_t>(row * s.columns),
+                                                static_cast<uint32_t>(s.columns));
+        columns.Add(cells.first, cells.end);
+      };
+    }
     DrawText(s, frame);
     return;
   }
   frame.SetSize(mode_->width, mode_->height);
-  uint8_t* p = frame.rgba.data();
+  const size_t stride = static_cast<size_t>(mode_->width) * 4;
   if (mode_->layout == Layout::kChunky) {
+    // Chain-4: pixel x of a line is byte x / 4 of the line's run in plane x % 4.
     for (int y = 0; y < mode_->height; ++y) {
-      for (int x = 0; x < mode_->width; ++x) {
-        const uint32_t a = (start * 4 + static_cast<uint32_t>(y * mode_->line_bytes + x)) & 0x3FFFF;
+      const uint32_t line = start * 4 + static_cast<uint32_t>(y * mode_->line_bytes);
+      const LineSpan bytes = PlaneBytesToDraw(scope, 0x0F, line >> 2, static_cast<uint32_t>(mode_->width / 4));
+      if (bytes.Empty()) continue;
+      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 4, bytes.end * 4};
+      uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 16];
+      for (int x = bytes.first * 4; x < bytes.end * 4; ++x) {
+        const uint32_t a = (line + static_cast<uint32_t>(x)) & 0x3FFFF;
         PutPixel(p, ChunkyColour(planes_[a & 3][a >> 2]));
       }
     }
@@ -536,7 +558,11 @@ void EgaCard::Render(Frame& frame) const {
     for (int y = 0; y < mode_->height; ++y) {
       const uint32_t line =
           static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes;
-      for (int byte = 0; byte < mode_->width / 8; ++byte, p += 32) {
+      const LineSpan bytes = PlaneBytesToDraw(scope, 0x01, start + line, static_cast<uint32_t>(mode_->width / 8));
+      if (bytes.Empty()) continue;
+      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+      uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
+      for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
         expand.Put(planes_[0][(start + line + static_cast<uint32_t>(byte)) & 0xFFFF], p);
       }
     }
@@ -548,7 +574,11 @@ void EgaCard::Render(Frame& frame) const {
         mode_->layout == Layout::kCga
             ? static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes
             : static_cast<uint32_t>(y * mode_->line_bytes);
-    for (int byte = 0; byte < mode_->width / 8; ++byte) {
+    const LineSpan bytes = PlaneBytesToDraw(scope, 0x0F, start + line, static_cast<uint32_t>(mode_->width / 8));
+    if (bytes.Empty()) continue;
+    frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+    uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
+    for (int byte = bytes.first; byte < bytes.end; ++byte) {
       const uint32_t a = (start + line + static_cast<uint32_t>(byte)) & 0xFFFF;
       const uint8_t b0 = planes_[0][a], b1 = planes_[1][a], b2 = planes_[2][a], b3 = planes_[3][a];
       for (int bit = 7; bit >= 0; --bit) {

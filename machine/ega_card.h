@@ -72,7 +72,6 @@ class EgaCard : public VideoCard {
   void VideoBios(Registers& registers) override;
   double RefreshHz() const override { return 60.0; }
   uint64_t BlinkPhase() const override;
-  void Render(Frame& frame) const override;
 
   // For inspection: a byte of one plane, and an attribute controller register (0-15 the palette).
   uint8_t PlaneByte(int plane, uint32_t offset) const { return planes_[plane & 3][offset & 0xFFFF]; }
@@ -99,6 +98,9 @@ class EgaCard : public VideoCard {
  protected:
   bool SetMode(uint8_t mode) override;
   void CursorChanged() override;
+  void Draw(Frame& frame, const RenderScope& scope) const override;
+  // The bytes of a line to draw: `count` from `start` in each plane of `planes` (a bit each).
+  LineSpan PlaneBytesToDraw(const RenderScope& scope, uint8_t planes, uint32_t start, uint32_t count) const;
   virtual const ModeInfo* FindMode(uint8_t mode) const;
   virtual int CharacterHeight() const { return 14; }
   virtual const uint8_t* Font() const;

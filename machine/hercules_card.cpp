@@ -33,9 +33,9 @@ uint64_t HerculesCard::BlinkPhase() const {
   return GraphicsShown() ? 0 : MdaCard::BlinkPhase();
 }
 
-void HerculesCard::Render(Frame& frame) const {
+void HerculesCard::Draw(Frame& frame, const RenderScope& scope) const {
   if (!GraphicsShown()) {
-    RenderText(frame);
+    DrawTextScreen(frame, scope);
     return;
   }
   const int columns = crtc_.Columns();
@@ -43,7 +43,7 @@ void HerculesCard::Render(Frame& frame) const {
   const int width = columns * kDotsPerCharacter;
   const int height = crtc_.Rows() * lines;
   if (!(mode_control_ & kModeVideoEnable)) {
-    RenderBlank(frame, width, height);
+    DrawBlank(frame, width, height);
     return;
   }
   frame.SetSize(width, height);
@@ -55,8 +55,12 @@ void HerculesCard::Render(Frame& frame) const {
     const uint32_t bank = page + static_cast<uint32_t>(y % lines & 3) * kBankSize;
     const uint32_t row_start =
         (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
-    uint8_t* p = &frame.rgba[static_cast<size_t>(y) * width * 4];
-    for (int byte = 0; byte < width / 8; ++byte, p += 32) {
+    LineSpan bytes;
+    CellsToDraw(scope, bank, kBankSize, row_start, static_cast<uint32_t>(width / 8), bytes);
+    if (bytes.Empty()) continue;
+    frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+    uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first) * 8) * 4];
+    for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
       expand.Put(memory_[bank + ((row_start + byte) & (kBankSize - 1))], p);
     }
   }

@@ -25,9 +25,9 @@ class HerculesCard : public MdaCard {
   uint8_t InPort(uint16_t port) override;
   void OutPort(uint16_t port, uint8_t value) override;
   uint64_t BlinkPhase() const override;
-  void Render(Frame& frame) const override;
 
  protected:
+  void Draw(Frame& frame, const RenderScope& scope) const override;
   bool Decoded(uint32_t offset) const override {
     return offset < kPageSize || (offset < 2 * kPageSize && (config_ & kConfigSecondPage));
   }

@@ -72,20 +72,21 @@ uint64_t MdaCard::BlinkPhase() const {
   return machine_.FrameNumber() >> 3;
 }
 
-void MdaCard::RenderBlank(Frame& frame, int width, int height) const {
+void MdaCard::DrawBlank(Frame& frame, int width, int height) const {
   frame.SetSize(width, height);
+  for (LineSpan& line : frame.drawn) line = {0, width};
   for (size_t i = 0; i < frame.rgba.size(); i += 4) {
     frame.rgba[i] = frame.rgba[i + 1] = frame.rgba[i + 2] = 0;
     frame.rgba[i + 3] = 0xFF;
   }
 }
 
-void MdaCard::RenderText(Frame& frame) const {
+void MdaCard::DrawTextScreen(Frame& frame, const RenderScope& scope) const {
   const int columns = crtc_.Columns();
   const int rows = crtc_.Rows();
   const int lines = crtc_.ScanLinesPerRow();
   if (!(mode_control_ & kModeVideoEnable)) {
-    RenderBlank(frame, columns * 8, rows * lines);
+    DrawBlank(frame, columns * 8, rows * lines);
     return;
   }
   const uint16_t start = crtc_.StartAddress();
@@ -106,11 +107,20 @@ void MdaCard::RenderText(Frame& frame) const {
     attribute = memory_[at + 1];
   };
   ShowCrtcCursor(crtc_, start, s);
+  if (!scope.all) {
+    // A cell is two bytes: character and attribute.
+    s.columns_to_draw = [this, &scope, start, columns](int row, LineSpan& span) {
+      LineSpan bytes;
+      CellsToDraw(scope, 0, 0x1000, (start + static_cast<uint32_t>(row * columns)) * 2u,
+                  static_cast<uint32_t>(columns) * 2, bytes);
+      if (!bytes.Empty()) span.Add(bytes.first / 2, (bytes.end + 1) / 2);
+    };
+  }
   DrawText(s, frame);
 }
 
-void MdaCard::Render(Frame& frame) const {
-  RenderText(frame);
+void MdaCard::Draw(Frame& frame, const RenderScope& scope) const {
+  DrawTextScreen(frame, scope);
 }
 
 }  // namespace machine

@@ -35,15 +35,15 @@ class MdaCard : public PlainMemoryCard<MdaCard> {
   void OutPort(uint16_t port, uint8_t value) override;
   double RefreshHz() const override { return 50.0; }
   uint64_t BlinkPhase() const override;
-  void Render(Frame& frame) const override;
 
  protected:
+  void Draw(Frame& frame, const RenderScope& scope) const override;
   bool SetMode(uint8_t mode) override;
   void CursorChanged() override;
   // Mode 7 as the BIOS programs it: the 6845 table for 80x25 in 14-line cells, then the mode register.
   void ProgramTextMode();
-  void RenderText(Frame& frame) const;
-  void RenderBlank(Frame& frame, int width, int height) const;
+  void DrawTextScreen(Frame& frame, const RenderScope& scope) const;
+  void DrawBlank(Frame& frame, int width, int height) const;
   // Whether an address of the B000-B7FF window holds memory; the card decodes only its own 4 KB.
   virtual bool Decoded(uint32_t offset) const { return offset < memory_.size(); }
 

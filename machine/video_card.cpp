@@ -56,6 +56,83 @@ void Frame::SetSize(int w, int h) {
   present_width = w;
   present_height = w * 3 / 4;
   rgba.resize(static_cast<size_t>(w) * h * 4);
+  drawn.assign(static_cast<size_t>(h), LineSpan{});
+}
+
+void VideoCard::Render(Frame& frame) const {
+  Draw(frame, RenderScope{});
+}
+
+void VideoCard::RenderChanges(Frame& frame, const DisplayStamp& shown) const {
+  const bool same_picture = shown.changes == changes_ && shown.blink == BlinkPhase() &&
+                            shown.memory <= memory_version_ && frame.height > 0 &&
+                            frame.drawn.size() == static_cast<size_t>(frame.height);
+  if (!same_picture) return Render(frame);
+  RenderScope scope;
+  scope.all = false;
+  scope.exact = shown.memory + 1 == memory_version_;
+  scope.after = shown.memory;
+  Draw(frame, scope);
+}
+
+void VideoCard::CellsToDraw(const RenderScope& scope, uint32_t base, uint32_t ring, uint32_t start,
+                            uint32_t count, LineSpan& span) const {
+  if (scope.all) return span.Add(0, static_cast<int>(count));
+  start &= ring - 1;
+  // Most lines lie in one or two blocks that did not change.
+  const uint32_t first = base + start, last = first + count - 1;
+  if (start + count <= ring && (last >> kDirtyBlockShift) - (first >> kDirtyBlockShift) <= 1 &&
+      block_changed_at_[first >> kDirtyBlockShift] <= scope.after &&
+      block_changed_at_[last >> kDirtyBlockShift] <= scope.after) {
+    return;
+  }
+  const uint32_t before_wrap = std::min(count, ring - start);
+  RunToDraw(scope, base + start, before_wrap, 0, span);
+  if (before_wrap < count) RunToDraw(scope, base, count - before_wrap, static_cast<int>(before_wrap), span);
+}
+
+void VideoCard::RunToDraw(const RenderScope& scope, uint32_t cell, uint32_t count, int at, LineSpan& span) const {
+  if (count == 0) return;
+  const uint32_t end = cell + count;
+  bool changed = false;
+  for (uint32_t block = cell >> kDirtyBlockShift; block <= (end - 1) >> kDirtyBlockShift; ++block) {
+    if (block_changed_at_[block] > scope.after) {
+      changed = true;
+      break;
+    }
+  }
+  if (!changed) return;
+  if (!scope.exact) return span.Add(at, at + static_cast<int>(count));
+  // The first and the last changed cell of the run.
+  int first = -1, last = -1;
+  for (uint32_t word = cell >> 6; word <= (end - 1) >> 6; ++word) {
+    uint64_t bits = cell_changed_[word];
+    if (word == cell >> 6) bits &= ~uint64_t{0} << (cell & 63);
+    if (word == (end - 1) >> 6) bits &= ~uint64_t{0} >> (63 - ((end - 1) & 63));
+    if (bits == 0) continue;
+    if (first < 0) first = static_cast<int>(word * 64 + static_cast<uint32_t>(std::countr_zero(bits)) - cell);
+    last = static_cast<int>(word * 64 + 63 - static_cast<uint32_t>(std::countl_zero(bits)) - cell);
+  }
+  if (first >= 0) span.Add(at + first, at + last + 1);
+}
+
+void VideoCard::RecordChangedCells(size_t block, const uint8_t* now, size_t count) {
+  uint8_t* seen = seen_cells_.data() + (block << kDirtyBlockShift);
+  static_assert(std::endian::native == std::endian::little, "a byte of the map is eight cells in order");
+  uint8_t* bits = reinterpret_cast<uint8_t*>(&cell_changed_[(block << kDirtyBlockShift) >> 6]);
+  for (size_t i = 0; i < count; i += 8) {
+    const size_t n = std::min<size_t>(8, count - i);
+    uint64_t was = 0, is = 0;
+    std::memcpy(&was, seen + i, n);
+    std::memcpy(&is, now + i, n);
+    const uint64_t differ = was ^ is;
+    if (differ == 0) continue;
+    // The top bit of each byte that differs, gathered into a byte: a bit per cell, in the map's order
+    // (its words are little-endian, as the machines this runs on).
+    const uint64_t top = (((differ & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | differ) & 0x8080808080808080u;
+    bits[i / 8] |= static_cast<uint8_t>(((top >> 7) * 0x0102040810204080u) >> 56);
+  }
+  std::memcpy(seen, now, count);
 }
 
 uint8_t VideoCard::Mode() const {
@@ -107,16 +184,26 @@ DisplayStamp VideoCard::Stamp() {
     return DisplayStamp{changes_, memory_version_, BlinkPhase()};
   }
   constexpr size_t kBlock = size_t{1} << kDirtyBlockShift;
+  constexpr size_t kWordsPerBlock = kBlock / 64;
   bool changed = false;
   for (size_t word = 0; word < dirty_.size(); ++word) {
     for (uint64_t bits = dirty_[word]; bits != 0; bits &= bits - 1) {
-      const size_t at = (word * 64 + static_cast<size_t>(std::countr_zero(bits))) * kBlock;
+      const size_t block = word * 64 + static_cast<size_t>(std::countr_zero(bits));
+      const size_t at = block * kBlock;
       if (at >= cells.size()) break;
       const size_t n = std::min(kBlock, cells.size() - at);
-      if (std::memcmp(seen_cells_.data() + at, cells.data() + at, n) != 0) {
-        std::memcpy(seen_cells_.data() + at, cells.data() + at, n);
+      if (std::memcmp(seen_cells_.data() + at, cells.data() + at, n) == 0) continue;
+      if (!changed) {
+        // The changed cells of the stamp before are no longer the latest.
+        for (uint32_t i = 0; i < changed_block_count_; ++i) {
+          std::memset(&cell_changed_[changed_blocks_[i] * kWordsPerBlock], 0, kWordsPerBlock * 8);
+        }
+        changed_block_count_ = 0;
         changed = true;
       }
+      RecordChangedCells(block, cells.data() + at, n);
+      block_changed_at_[block] = memory_version_ + 1;
+      changed_blocks_[changed_block_count_++] = static_cast<uint16_t>(block);
     }
     dirty_[word] = 0;
   }
@@ -288,7 +375,14 @@ void VideoCard::DrawText(const TextScreen& s, Frame& frame) const {
   frame.SetSize(s.columns * kCellWidth, s.rows * s.cell_height);
   const size_t stride = static_cast<size_t>(frame.width) * 4;
   for (int row = 0; row < s.rows; ++row) {
-    for (int column = 0; column < s.columns; ++column) {
+    LineSpan columns;
+    if (s.columns_to_draw) s.columns_to_draw(row, columns);
+    else columns.Add(0, s.columns);
+    if (columns.Empty()) continue;
+    for (int y = 0; y < s.cell_height; ++y) {
+      frame.drawn[static_cast<size_t>(row * s.cell_height + y)] = {columns.first * kCellWidth, columns.end * kCellWidth};
+    }
+    for (int column = columns.first; column < columns.end; ++column) {
       const int cell = row * s.columns + column;
       uint8_t character = 0, attribute = 0;
       s.cell(cell, character, attribute);

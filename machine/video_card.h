@@ -17,6 +17,23 @@ namespace machine {
 
 class Machine;
 
+// A run of pixels of a line (or of cells of a line's memory): [first, end); empty when end <= first.
+struct LineSpan {
+  int first = 0;
+  int end = 0;
+  bool Empty() const { return end <= first; }
+  void Add(int from, int to) {
+    if (to <= from) return;
+    if (Empty()) {
+      first = from;
+      end = to;
+      return;
+    }
+    if (from < first) first = from;
+    if (to > end) end = to;
+  }
+};
+
 // What a card shows: RGBA pixels at the card's native resolution, plus the size it is presented at.
 struct Frame {
   int width = 0;
@@ -24,9 +41,12 @@ struct Frame {
   std::vector<uint8_t> rgba;  // width * height * 4
   int present_width = 0;      // 4:3 presentation size
   int present_height = 0;
+  // Per line, the pixels the last render drew; the rest of the line is as the render before left it.
+  std::vector<LineSpan> drawn;
 
-  // Sizes the frame; the presentation keeps the width and makes the height three quarters of it, as a
-  // monitor stretches every mode over the same 4:3 tube.
+  // Sizes the frame, keeping its pixels when the size is the same, and forgets what was drawn; the
+  // presentation keeps the width and makes the height three quarters of it, as a monitor stretches every
+  // mode over the same 4:3 tube.
   void SetSize(int w, int h);
   void Put(int x, int y, uint32_t rgb) {
     uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
@@ -67,6 +87,8 @@ struct TextScreen {
   int cursor_end = 0;
   // 0xRRGGBB of the 16 attribute colours (for monochrome: 0 black, 7 normal, 15 bright).
   const uint32_t* colours = nullptr;
+  // The columns of a row to draw, added to `columns`; when empty, every column of every row.
+  std::function<void(int row, LineSpan& columns)> columns_to_draw;
 };
 
 // The eight RGBA pixels of every byte of a one-bit-per-pixel bitmap, most significant bit leftmost.
@@ -121,7 +143,13 @@ class VideoCard {
   // The share of a frame spent in vertical retrace.
   virtual double RetraceShare() const { return 0.05; }
 
-  virtual void Render(Frame& frame) const = 0;
+  // Draws the whole picture.
+  void Render(Frame& frame) const;
+  // Draws into a frame that holds this card's picture as of stamp `shown` only the parts whose memory has
+  // changed since; the whole picture when anything else changed (registers, mode, blink) or the frame
+  // holds no picture. Call right after Stamp(), which is what tells the memory's changes apart.
+  // frame.drawn says what was drawn.
+  void RenderChanges(Frame& frame, const DisplayStamp& shown) const;
 
   // Changes whenever the picture may have changed: tells a front end whether the last rendered frame is
   // still what the card shows. The memory part follows the content, not the writes: it moves on only when
@@ -157,6 +185,22 @@ class VideoCard {
   // again is a program polling for the next edge, so the virtual clock moves straight to that edge: a wait
   // costs a few reads instead of thousands, deterministic all the same.
   bool RetraceForStatusRead();
+
+  // Which parts of the picture a render draws: all of it, or those whose cells changed after a memory
+  // stamp. `exact` when that stamp is the one before the current: then the cells that differ are known
+  // one by one, otherwise by blocks.
+  struct RenderScope {
+    bool all = true;
+    bool exact = false;
+    uint64_t after = 0;
+  };
+  // Draws the picture, or the parts of it that `scope` asks for, and says in frame.drawn what it drew.
+  virtual void Draw(Frame& frame, const RenderScope& scope) const = 0;
+  // Of the `count` cells a line (or text row) shows, from cell `start` of a ring of `ring` cells (a power
+  // of two) that begins at cell `base` of MemoryCells() and wraps, the run that is to be drawn, added to
+  // `span` as positions in the line's cells (0 to count).
+  void CellsToDraw(const RenderScope& scope, uint32_t base, uint32_t ring, uint32_t start, uint32_t count,
+                   LineSpan& span) const;
 
   // Anything but a memory cell changed (a register, a mode).
   void Touch() { ++changes_; }
@@ -202,12 +246,25 @@ class VideoCard {
   // Blocks of 256 cells, enough bits for the largest memory (EGA and VGA: 4 x 64 KB).
   static constexpr int kDirtyBlockShift = 8;
   static constexpr uint32_t kMaxCells = 4 * 0x10000;
+  static constexpr uint32_t kBlocks = kMaxCells >> kDirtyBlockShift;
+
+  // The cells of one unbroken run of MemoryCells() to be drawn, as CellsToDraw.
+  void RunToDraw(const RenderScope& scope, uint32_t cell, uint32_t count, int at, LineSpan& span) const;
+  // The cells of a block that differ from the copy of the previous stamp into cell_changed_, and the copy
+  // brought up to date.
+  void RecordChangedCells(size_t block, const uint8_t* now, size_t count);
 
   uint64_t changes_ = 0;
   uint64_t memory_version_ = 0;
   mutable BitExpansion expansion_;
   std::array<uint64_t, (kMaxCells >> kDirtyBlockShift) / 64> dirty_{};
   std::vector<uint8_t> seen_cells_;  // the memory at the previous stamp; empty before the first
+  // Per block, the memory stamp at which its content last changed.
+  std::array<uint64_t, kBlocks> block_changed_at_{};
+  // A bit per cell that the last stamp which moved found changed, and the blocks those lie in.
+  std::array<uint64_t, kMaxCells / 64> cell_changed_{};
+  std::array<uint16_t, kBlocks> changed_blocks_{};
+  uint32_t changed_block_count_ = 0;
   bool status_read_ = false;
   bool status_in_retrace_ = false;
   uint64_t status_read_ns_ = 0;

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "display/hercules.h"
+#include "frontend/frame_crc.h"
+#include "frontend/trace_writer.h"
 #include "machine/ega_card.h"
 #include "machine/bios_data_area.h"
 #include "machine/machine.h"
@@ -123,6 +126,178 @@ TEST(DisplayCards, StampFollowsTheMemorysContent) {
     const std::vector<uint8_t> row(40, 0xC3);
     m.WriteVideoBlock(c.linear + 64, row.data(), static_cast<uint32_t>(row.size()));
     EXPECT_NE(card.Stamp(), before_block) << "a block";
+  }
+}
+
+// A front end draws again only what changed since its last frame: that must give the frame drawn whole,
+// in every mode of every card, after random bytes, words, blocks and fills (on EGA and VGA through the
+// write modes, set/reset, rotation and bit mask), a cell written and put back, register changes, a
+// stamp the front end skipped, and blinking. Every pixel that changed lies where the render says it drew,
+// and the trace's checksum of the frame drawn in part is zlib's over the whole frame.
+TEST(DisplayCards, DrawingOnlyTheChangesGivesTheWholeFrame) {
+  struct Case {
+    const char* adapter;
+    uint8_t mode;
+    const char* variant;  // "" the BIOS mode as it is; else what the registers make of it
+    uint32_t window;      // the memory the mode shows, for the writes
+    uint32_t size;
+  } cases[] = {
+      {"vga", 0x03, "", 0xB8000, 0x8000},  {"vga", 0x06, "", 0xB8000, 0x8000},
+      {"vga", 0x0D, "", 0xA0000, 0x10000}, {"vga", 0x0E, "", 0xA0000, 0x10000},
+      {"vga", 0x10, "", 0xA0000, 0x10000}, {"vga", 0x13, "", 0xA0000, 0x10000},
+      {"ega", 0x03, "", 0xB8000, 0x8000},  {"ega", 0x06, "", 0xB8000, 0x8000},
+      {"ega", 0x06, "four planes", 0xB8000, 0x8000},
+      {"ega", 0x0D, "", 0xA0000, 0x10000}, {"ega", 0x0E, "", 0xA0000, 0x10000},
+      {"ega", 0x10, "", 0xA0000, 0x10000}, {"cga", 0x03, "", 0xB8000, 0x8000},
+      {"cga", 0x06, "", 0xB8000, 0x8000},  {"cga", 0x06, "320 dots", 0xB8000, 0x8000},
+      {"mda", 0x07, "", 0xB0000, 0x1000},  {"hercules", 0x07, "", 0xB0000, 0x1000},
+      {"hercules", 0x07, "720x348", 0xB0000, 0x8000}, {"hercules", 0x07, "second page", 0xB8000, 0x8000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.adapter) + " mode " + std::to_string(c.mode) + " " + c.variant);
+    VirtualPc vpc(Config(c.adapter));
+    Machine& m = vpc.pc();
+    machine::VideoCard& card = m.Card();
+    SetMode(vpc, c.mode);
+    const std::string variant = c.variant;
+    const bool mono = std::string(c.adapter) == "mda" || std::string(c.adapter) == "hercules";
+    const uint16_t crtc = mono ? 0x3B4 : 0x3D4;
+    const bool ega = std::string(c.adapter) == "ega" || std::string(c.adapter) == "vga";
+    const bool alu = ega && (c.mode == 0x06 || c.mode == 0x0D || c.mode == 0x0E || c.mode == 0x10);
+    if (variant == "320 dots") {
+      m.OutPort(0x3D8, 0x0A);
+      m.OutPort(0x3D9, 0x30);
+    } else if (variant == "four planes") {
+      m.InPort(0x3DA);
+      m.OutPort(0x3C0, 0x12);
+      m.OutPort(0x3C0, 0x0F);
+    } else if (variant == "720x348" || variant == "second page") {
+      const uint8_t registers[] = {0x35, 0x2D, 0x2E, 0x07, 0x5B, 0x02, 0x57, 0x57, 0x02, 0x03, 0x00, 0x00};
+      m.OutPort(0x3BF, 0x03);
+      for (uint8_t r = 0; r < sizeof registers; ++r) {
+        m.OutPort(0x3B4, r);
+        m.OutPort(0x3B5, registers[r]);
+      }
+      m.OutPort(0x3B8, variant == "second page" ? 0x8A : 0x0A);
+    }
+    auto out_indexed = [&m](uint16_t port, uint8_t index, uint8_t value) {
+      m.OutPort(port, index);
+      m.OutPort(static_cast<uint16_t>(port + 1), value);
+    };
+    auto in_indexed = [&m](uint16_t port, uint8_t index) {
+      m.OutPort(port, index);
+      return m.InPort(static_cast<uint16_t>(port + 1));
+    };
+
+    std::mt19937 random(1234);
+    auto below = [&random](uint32_t n) { return static_cast<uint32_t>(random() % n); };
+    auto write_something = [&] {
+      const uint32_t at = c.window + below(c.size);
+      const uint32_t room = c.window + c.size - at;
+      const uint8_t value = static_cast<uint8_t>(random());
+      switch (below(6)) {
+        case 0:
+          m.Write8(at, value);
+          break;
+        case 1:
+          if (room >= 2) m.Write16(at, static_cast<uint16_t>(random()));
+          break;
+        case 2: {
+          std::vector<uint8_t> bytes(std::min<uint32_t>(room, 1 + below(300)));
+          for (uint8_t& b : bytes) b = static_cast<uint8_t>(random());
+          m.WriteVideoBlock(at, bytes.data(), static_cast<uint32_t>(bytes.size()));
+          break;
+        }
+        case 3:
+          m.FillVideoBlock(at, value, std::min<uint32_t>(room, 1 + below(700)));
+          break;
+        case 4: {  // as the pointer: written and put back
+          const uint8_t was = m.InspectByte(at);
+          m.Write8(at, value);
+          m.Write8(at, was);
+          break;
+        }
+        default:  // a short column of bytes, one a line, as a pointer drawn on a one-bit screen
+          for (uint32_t line = 0; line < 16; ++line) {
+            const uint32_t a = c.window + (at - c.window + line * (line % 2 ? 0x2000 : 80)) % c.size;
+            m.Write8(a, value);
+          }
+          break;
+      }
+    };
+    auto write_through_the_alu = [&] {
+      const uint8_t saved_mode = in_indexed(0x3CE, 5), saved_mask = in_indexed(0x3CE, 8);
+      const uint8_t saved_map = in_indexed(0x3C4, 2);
+      out_indexed(0x3CE, 5, static_cast<uint8_t>(below(3)));
+      out_indexed(0x3CE, 8, static_cast<uint8_t>(random()));
+      out_indexed(0x3CE, 3, static_cast<uint8_t>(below(32)));
+      out_indexed(0x3CE, 1, static_cast<uint8_t>(below(16)));
+      out_indexed(0x3CE, 0, static_cast<uint8_t>(below(16)));
+      out_indexed(0x3C4, 2, static_cast<uint8_t>(below(16)));
+      m.Read8(c.window + below(c.size));  // the latches
+      write_something();
+      out_indexed(0x3CE, 5, saved_mode);
+      out_indexed(0x3CE, 8, saved_mask);
+      out_indexed(0x3CE, 3, 0);
+      out_indexed(0x3CE, 1, 0);
+      out_indexed(0x3C4, 2, saved_map);
+    };
+    auto change_a_register = [&] {
+      if (below(2) == 0) {
+        // The start address, now and then near the end of the memory so that the screen wraps.
+        const uint16_t start = below(3) == 0 ? static_cast<uint16_t>(0x3FFF - below(64)) : static_cast<uint16_t>(below(200));
+        out_indexed(crtc, 12, static_cast<uint8_t>(start >> 8));
+        out_indexed(crtc, 13, static_cast<uint8_t>(start));
+      } else if (ega) {
+        m.InPort(0x3DA);
+        m.OutPort(0x3C0, static_cast<uint8_t>(below(16)));
+        m.OutPort(0x3C0, static_cast<uint8_t>(below(64)));
+      } else if (!mono) {
+        m.OutPort(0x3D9, static_cast<uint8_t>(random()));
+      } else {
+        out_indexed(crtc, 10, static_cast<uint8_t>(below(16)));  // the cursor's first line
+      }
+    };
+
+    frontend::FrameCrcTracker tracker;
+    machine::Frame& frame = tracker.Next();
+    card.Render(frame);
+    machine::DisplayStamp shown = card.Stamp();
+    tracker.Update();
+    for (int round = 0; round < 80; ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      const uint32_t writes = round % 20 == 19 ? 60 : 1 + below(4);
+      for (uint32_t i = 0; i < writes; ++i) {
+        if (alu && below(3) == 0) write_through_the_alu();
+        else write_something();
+      }
+      if (below(6) == 0) change_a_register();
+      if (below(5) == 0) {
+        card.Stamp();  // a stamp this front end does not draw
+        write_something();
+      }
+      if (below(10) == 0) m.Advance(m.FramePeriodNs() * 8);  // the cursor and the characters blink
+      const machine::DisplayStamp stamp = card.Stamp();
+      const std::vector<uint8_t> before = frame.rgba;
+      card.RenderChanges(frame, shown);
+      shown = stamp;
+      const machine::Frame whole = Render(m);
+      ASSERT_EQ(frame.width, whole.width);
+      ASSERT_EQ(frame.height, whole.height);
+      ASSERT_TRUE(frame.rgba == whole.rgba);
+      if (before.size() == frame.rgba.size()) {
+        for (int y = 0; y < frame.height; ++y) {
+          const machine::LineSpan drawn = frame.drawn[static_cast<size_t>(y)];
+          for (int x = 0; x < frame.width; ++x) {
+            const size_t at = (static_cast<size_t>(y) * frame.width + x) * 4;
+            if (std::memcmp(&before[at], &frame.rgba[at], 4) == 0) continue;
+            ASSERT_TRUE(x >= drawn.first && x < drawn.end) << "pixel " << x << "," << y << " changed outside "
+                                                          << drawn.first << "-" << drawn.end;
+          }
+        }
+      }
+      ASSERT_EQ(tracker.Update(), frontend::FrameCrc(whole));
+    }
   }
 }
 

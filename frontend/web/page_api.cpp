@@ -221,7 +221,9 @@ EMSCRIPTEN_KEEPALIVE int bl8_render() {
   PageSession& s = *session;
   const machine::DisplayStamp stamp = s.pc->Card().Stamp();
   if (s.have_frame && stamp == s.stamp) return 0;
-  s.pc->Card().Render(s.frame);
+  // The frame holds the picture of s.stamp: only what changed since is drawn again.
+  if (s.have_frame) s.pc->Card().RenderChanges(s.frame, s.stamp);
+  else s.pc->Card().Render(s.frame);
   s.stamp = stamp;
   s.have_frame = true;
   return 1;
