@@ -127,7 +127,7 @@ class EgaCard : public VideoCard {
   // the mode changes, as the program accesses bytes far more often than registers.
   void UpdateWritePath();
   // A byte of plain writes at an offset of the planes, into every plane the map mask enables.
-  void StorePlainByte(uint32_t offset, uint8_t value);
+  [[gnu::always_inline]] inline void StorePlainByte(uint32_t offset, uint8_t value);
   // A block of plain writes, all of it decoded: its first offset. Else false.
   bool PlainPlanarBlock(uint32_t linear, uint32_t count, uint32_t& offset) const;
   // Stores such a block into every plane the map mask enables: `data`, or `fill` when data is null.
