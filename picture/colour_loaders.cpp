@@ -31,6 +31,19 @@ Status DecodeColourRow() {
   return Status::Ok();
 }
 
+// The colour indices of the decoded row, a byte a pixel. Sixteen columns at a time, the last sixteen
+// overlapping the ones before: a count that compilers turn into whole vector steps (eight columns left
+// over cost as much as the thirty-two before them).
+void ChunkyRow(uint8_t pixels[kChunkyWidth]) {
+  constexpr uint16_t kColumns = kChunkyWidth / 8;
+  constexpr uint16_t kGroup = 16;
+  static_assert(kColumns >= kGroup);
+  for (uint16_t group = 0; group < kColumns; group = static_cast<uint16_t>(group + kGroup)) {
+    const uint16_t first = group + kGroup <= kColumns ? group : kColumns - kGroup;
+    for (uint16_t j = first; j < first + kGroup; ++j) PixelColours(j, kMaxPlanes, pixels + 8 * j);
+  }
+}
+
 }  // namespace
 
 uint8_t EgaPaletteValue(uint8_t red, uint8_t green, uint8_t blue) {
@@ -81,11 +94,10 @@ Status LoadChunkyBody() {
   // Shorter pictures leave the lines below them black.
   platform::FillFar(platform::FarPtr{block, 0}, 0, kChunkyImageBytes);
   const uint16_t lines = BitmapHeader.height < kChunkyLines ? BitmapHeader.height : kChunkyLines;
-  // Four pixels a word, leftmost in the lowest byte: in little-endian memory the bytes are the pixels in order.
-  uint32_t pixels[kChunkyWidth / 4];
+  uint8_t pixels[kChunkyWidth];
   for (uint16_t y = 0; y < lines; ++y) {
     BL8_TRY(DecodeColourRow());
-    for (uint16_t j = 0; j < kChunkyWidth / 8; ++j) PixelColourWords(j, kMaxPlanes, pixels + 2 * j);
+    ChunkyRow(pixels);
     platform::CopyToFar(platform::FarPtr{block, static_cast<uint16_t>(y * kChunkyWidth)}, pixels, kChunkyWidth);
   }
   ConvertPaletteForDac(kMaxColours);

@@ -57,30 +57,31 @@ Status LoadIcons();
 Status LoadFont();
 // The next row of a picture's BODY, plane k in slot k; fails with 11 (plain) or 17 (ByteRun1).
 Status DecodePictureRow();
-// The four pixels of a nibble of a plane row as the bytes of a word, leftmost in the lowest byte, each 0 or
-// 1: the multiplication lays bit 3-j of the nibble at bit 8j+3, and no two of its copies overlap, so
-// nothing carries. No table: the reader keeps no buffer beyond its palette and row buffer.
-inline uint32_t NibblePixels(uint8_t nibble) { return ((nibble * uint32_t{0x08040201}) >> 3) & uint32_t{0x01010101}; }
-// The colour indices of the eight pixels of byte column `column` of the decoded row, left to right, as two
-// words of four, leftmost in the lowest byte: plane k (RowBuffer slot k) gives bit k of each. Inline: it
-// is the inner loop of both colour conversions.
-inline void PixelColourWords(uint16_t column, uint8_t planes, uint32_t words[2]) {
-  if (planes > kMaxPlanes) planes = kMaxPlanes;
-  uint32_t left = 0;
-  uint32_t right = 0;
-  for (uint8_t k = 0; k < planes; ++k) {
-    const uint8_t bits = RowBuffer[k * kSlotBytes + column];
-    left |= NibblePixels(static_cast<uint8_t>(bits >> 4)) << k;
-    right |= NibblePixels(static_cast<uint8_t>(bits & 0x0F)) << k;
+// One round of transposing an 8x8 bit matrix held a row a byte: for every pair of rows r and r + size (r
+// with bit `size` of its number clear), the bits mask << size of row r change places with the bits mask of
+// row r + size.
+inline void SwapBitBlocks(uint8_t rows[8], uint8_t size, uint8_t mask) {
+  for (uint8_t r = 0; r < 8; ++r) {
+    if (r & size) continue;
+    const auto moved = static_cast<uint8_t>(((rows[r] >> size) ^ rows[r + size]) & mask);
+    rows[r + size] = static_cast<uint8_t>(rows[r + size] ^ moved);
+    rows[r] = static_cast<uint8_t>(rows[r] ^ (moved << size));
   }
-  words[0] = left;
-  words[1] = right;
 }
-// The same as eight bytes, one a pixel.
+// The colour indices of the eight pixels of byte column `column` of the decoded row, left to right, a byte
+// each: plane k (RowBuffer slot k) gives bit k of each. The planes' bytes are the rows of an 8x8 bit matrix
+// (bit 7 the leftmost pixel), and its transpose holds the pixels: three rounds of swapping 4x4, 2x2 and
+// 1x1 blocks across the diagonal. Byte operations only, no table and no multiplication, so compilers run
+// them on many columns at once. Inline: it is the inner loop of both colour conversions.
 inline void PixelColours(uint16_t column, uint8_t planes, uint8_t colours[8]) {
-  uint32_t words[2];
-  PixelColourWords(column, planes, words);
-  for (uint8_t i = 0; i < 8; ++i) colours[i] = static_cast<uint8_t>(words[i / 4] >> (8 * (i % 4)));
+  uint8_t rows[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  if (planes > kMaxPlanes) planes = kMaxPlanes;
+  for (uint8_t k = 0; k < planes; ++k) rows[k] = RowBuffer[k * kSlotBytes + column];
+  SwapBitBlocks(rows, 4, 0x0F);
+  SwapBitBlocks(rows, 2, 0x33);
+  SwapBitBlocks(rows, 1, 0x55);
+  // Row c of the transpose is bit c of every plane: the pixel 7 - c.
+  for (uint8_t i = 0; i < 8; ++i) colours[i] = rows[7 - i];
 }
 // n ByteRun1 rows of row_bytes each into slots 0, 1, ...; fails with 17.
 Status DecodeByteRun1Rows(uint8_t rows, uint16_t row_bytes);

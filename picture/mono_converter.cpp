@@ -51,9 +51,17 @@ constexpr uint8_t kUnranked = 255;
 
 // The brightness rank of every output pixel of the line being dithered.
 uint8_t RankRow[kMonoOutputPixels];
-// Every bit of a nibble twice, leftmost first.
-const uint8_t kDoubledNibble[16] = {0x00, 0x03, 0x0C, 0x0F, 0x30, 0x33, 0x3C, 0x3F,
-                                    0xC0, 0xC3, 0xCC, 0xCF, 0xF0, 0xF3, 0xFC, 0xFF};
+
+// Every bit of a byte twice, in the same order: the high byte is the high nibble's bits doubled. The
+// nibbles, then the pairs, then the single bits move apart until bit j stands at bit 2j, and the last
+// step copies each into the free bit above it. No table, so compilers run it on many bytes at once.
+uint16_t DoubledBits(uint8_t byte) {
+  uint16_t bits = byte;
+  bits = static_cast<uint16_t>((bits | (bits << 4)) & 0x0F0F);
+  bits = static_cast<uint16_t>((bits | (bits << 2)) & 0x3333);
+  bits = static_cast<uint16_t>((bits | (bits << 1)) & 0x5555);
+  return static_cast<uint16_t>(bits | (bits << 1));
+}
 
 }  // namespace
 
@@ -102,12 +110,15 @@ void ChooseInversion() {
   Invert = colour0 >= colour1;
 }
 
-// In place from the right: byte i becomes bytes 2i and 2i + 1, which no byte still to be read lies in.
+// Byte i becomes bytes 2i and 2i + 1. The source bytes are copied out first, so that both loops are
+// plain ones that compilers vectorise (in place, from the right, it would be a byte at a time).
 void DoubleRow() {
-  for (uint16_t i = kMonoLineBytes / 2; i-- > 0;) {
-    const uint8_t source = RowBuffer[i];
-    RowBuffer[2 * i] = kDoubledNibble[source >> 4];
-    RowBuffer[2 * i + 1] = kDoubledNibble[source & 15];
+  uint8_t source[kMonoLineBytes / 2];
+  for (uint16_t i = 0; i < kMonoLineBytes / 2; ++i) source[i] = RowBuffer[i];
+  for (uint16_t i = 0; i < kMonoLineBytes / 2; ++i) {
+    const uint16_t doubled = DoubledBits(source[i]);
+    RowBuffer[2 * i] = static_cast<uint8_t>(doubled >> 8);
+    RowBuffer[2 * i + 1] = static_cast<uint8_t>(doubled);
   }
 }
 

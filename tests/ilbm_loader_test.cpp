@@ -325,3 +325,30 @@ TEST_F(IlbmTest, PackedRowsAcrossTheReadBufferBoundaries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every plane count, each column of each slot a different byte: the colour of pixel i of a column is bit
+// 7 - i of each plane's byte, plane k giving bit k, and slots past the planes count for nothing.
+TEST(PixelColoursTest, EachPixelTakesItsBitFromEveryPlane) {
+  ResetIlbmLoaderState();
+  for (uint8_t planes = 1; planes <= kMaxPlanes; ++planes) {
+    for (uint16_t column = 0; column < kSlotBytes; ++column) {
+      for (uint8_t k = 0; k <= kMaxPlanes; ++k) {
+        RowBuffer[k * kSlotBytes + column] = static_cast<uint8_t>(column * 37 + k * 101 + planes);
+      }
+    }
+    for (uint16_t column = 0; column < kSlotBytes; ++column) {
+      uint8_t colours[8];
+      PixelColours(column, planes, colours);
+      for (int i = 0; i < 8; ++i) {
+        int expected = 0;
+        for (int k = 0; k < planes; ++k) expected |= ((RowBuffer[k * kSlotBytes + column] >> (7 - i)) & 1) << k;
+        ASSERT_EQ(colours[i], expected) << "planes " << int{planes} << ", column " << column << ", pixel " << i;
+      }
+    }
+  }
+  ResetIlbmLoaderState();
+}
+
+}  // namespace

@@ -251,3 +251,27 @@ TEST(MonoConverterTest, RefusalsLeaveNothingOutsideTheImage) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every byte value, each at a different place in the row: byte i becomes bytes 2i and 2i + 1 with each of
+// its bits twice, leftmost first.
+TEST(MonoConverterTest, DoubleRowDoublesEveryBitInPlace) {
+  for (int start = 0; start < 256; start += kMonoLineBytes / 2) {
+    uint8_t source[kMonoLineBytes / 2];
+    for (int i = 0; i < kMonoLineBytes / 2; ++i) source[i] = static_cast<uint8_t>(start + i);
+    std::memcpy(RowBuffer, source, sizeof source);
+    DoubleRow();
+    for (int i = 0; i < kMonoLineBytes / 2; ++i) {
+      uint16_t expected = 0;
+      for (int bit = 0; bit < 8; ++bit) {
+        if (source[i] & (1 << bit)) expected = static_cast<uint16_t>(expected | (3 << (2 * bit)));
+      }
+      ASSERT_EQ(RowBuffer[2 * i], expected >> 8) << "byte " << int{source[i]};
+      ASSERT_EQ(RowBuffer[2 * i + 1], expected & 0xFF) << "byte " << int{source[i]};
+    }
+  }
+  ResetIlbmLoaderState();
+}
+
+}  // namespace
