@@ -51,10 +51,20 @@ struct LoopSeconds {
   double cpu = 0;
 };
 
-// Our loader's seconds per decode, by picture, for the others' ratios.
-std::map<std::string, LoopSeconds>& OurSeconds() {
-  static std::map<std::string, LoopSeconds> seconds;
+// Our loader's seconds per decode, by picture, every repetition of it, for the others' ratios.
+std::map<std::string, std::vector<LoopSeconds>>& OurSeconds() {
+  static std::map<std::string, std::vector<LoopSeconds>> seconds;
   return seconds;
+}
+
+// The median of our repetitions on one clock: one slow repetition of ours does not make every ratio.
+double OurMedian(const std::vector<LoopSeconds>& runs, bool cpu) {
+  std::vector<double> values;
+  for (const LoopSeconds& run : runs) values.push_back(cpu ? run.cpu : run.wall);
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 double ThreadCpuSeconds() {
@@ -93,7 +103,7 @@ enum class Clock { kCpu, kWall };
 void SetRatioToOurs(benchmark::State& state, const BenchPicture& picture, const LoopSeconds& theirs, Clock clock) {
   const auto ours = OurSeconds().find(picture.name);
   if (ours == OurSeconds().end()) return;
-  const double our_seconds = clock == Clock::kCpu ? ours->second.cpu : ours->second.wall;
+  const double our_seconds = OurMedian(ours->second, clock == Clock::kCpu);
   const double their_seconds = clock == Clock::kCpu ? theirs.cpu : theirs.wall;
   if (our_seconds > 0) state.counters["their_time/ours"] = their_seconds / our_seconds;
 }
@@ -133,7 +143,7 @@ void BM_PictureOurs(benchmark::State& state, const BenchPicture& picture, uint8_
     state.SetLabel("dithered to 1 bit on CGA");
     return;
   }
-  OurSeconds()[picture.name] = timer.SecondsPer(state);
+  OurSeconds()[picture.name].push_back(timer.SecondsPer(state));
   state.SetLabel(OurPath(picture.header));
 }
 
