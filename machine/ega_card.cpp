@@ -541,7 +541,7 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
       const uint32_t line = start * 4 + static_cast<uint32_t>(y * mode_->line_bytes);
       const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x0F, line >> 2, static_cast<uint32_t>(mode_->width / 4));
       if (bytes.Empty()) continue;
-      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 4, bytes.end * 4};
+      frame.Drew(y, {bytes.first * 4, bytes.end * 4});
       uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 16];
       for (int x = bytes.first * 4; x < bytes.end * 4; ++x) {
         const uint32_t a = (line + static_cast<uint32_t>(x)) & 0x3FFFF;
@@ -561,7 +561,7 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
           static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes;
       const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x01, start + line, static_cast<uint32_t>(mode_->width / 8));
       if (bytes.Empty()) continue;
-      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+      frame.Drew(y, {bytes.first * 8, bytes.end * 8});
       uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
       for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
         expand.Put(planes_[0][(start + line + static_cast<uint32_t>(byte)) & 0xFFFF], p);
@@ -577,7 +577,7 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
             : static_cast<uint32_t>(y * mode_->line_bytes);
     const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x0F, start + line, static_cast<uint32_t>(mode_->width / 8));
     if (bytes.Empty()) continue;
-    frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+    frame.Drew(y, {bytes.first * 8, bytes.end * 8});
     uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
     for (int byte = bytes.first; byte < bytes.end; ++byte) {
       const uint32_t a = (start + line + static_cast<uint32_t>(byte)) & 0xFFFF;

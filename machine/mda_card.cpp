@@ -74,7 +74,7 @@ uint64_t MdaCard::BlinkPhase() const {
 
 void MdaCard::DrawBlank(Frame& frame, int width, int height) const {
   frame.SetSize(width, height);
-  for (LineSpan& line : frame.drawn) line = {0, width};
+  for (int y = 0; y < height; ++y) frame.Drew(y, {0, width});
   for (size_t i = 0; i < frame.rgba.size(); i += 4) {
     frame.rgba[i] = frame.rgba[i + 1] = frame.rgba[i + 2] = 0;
     frame.rgba[i + 3] = 0xFF;

@@ -95,7 +95,12 @@ void Frame::SetSize(int w, int h) {
   present_width = w;
   present_height = w * 3 / 4;
   rgba.resize(static_cast<size_t>(w) * h * 4);
-  drawn.assign(static_cast<size_t>(h), LineSpan{});
+  if (drawn.size() == static_cast<size_t>(h) && drawn_lines.end <= h) {
+    for (int y = drawn_lines.first; y < drawn_lines.end; ++y) drawn[static_cast<size_t>(y)] = LineSpan{};
+  } else {
+    drawn.assign(static_cast<size_t>(h), LineSpan{});
+  }
+  drawn_lines = LineSpan{};
 }
 
 void VideoCard::Render(Frame& frame) const {
@@ -458,7 +463,7 @@ void VideoCard::DrawText(const TextScreen& s, Frame& frame) const {
     else columns.Add(0, s.columns);
     if (columns.Empty()) continue;
     for (int y = 0; y < s.cell_height; ++y) {
-      frame.drawn[static_cast<size_t>(row * s.cell_height + y)] = {columns.first * kCellWidth, columns.end * kCellWidth};
+      frame.Drew(row * s.cell_height + y, {columns.first * kCellWidth, columns.end * kCellWidth});
     }
     for (int column = columns.first; column < columns.end; ++column) {
       const int cell = row * s.columns + column;

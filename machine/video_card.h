@@ -43,11 +43,18 @@ struct Frame {
   int present_height = 0;
   // Per line, the pixels the last render drew; the rest of the line is as the render before left it.
   std::vector<LineSpan> drawn;
+  // The lines from the first to the last that the last render drew in: `drawn` is empty outside them.
+  LineSpan drawn_lines;
 
   // Sizes the frame, keeping its pixels when the size is the same, and forgets what was drawn; the
   // presentation keeps the width and makes the height three quarters of it, as a monitor stretches every
   // mode over the same 4:3 tube.
   void SetSize(int w, int h);
+  // A render drew `span` of line y.
+  void Drew(int y, LineSpan span) {
+    drawn[static_cast<size_t>(y)] = span;
+    drawn_lines.Add(y, y + 1);
+  }
   void Put(int x, int y, uint32_t rgb) {
     uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = static_cast<uint8_t>(rgb >> 16);
