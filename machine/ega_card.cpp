@@ -550,12 +550,10 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     }
     return;
   }
-  uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = PaletteColour(attributes_[i]);
   const uint8_t enabled_planes = attributes_[kColourPlaneEnable] & 0x0F;
   if (mode_->layout == Layout::kCga && enabled_planes == 0x01) {
     // Mode 6 as the BIOS sets it up: plane 0 alone, two colours; each byte expands to eight pixels.
-    const BitExpansion& expand = Expansion(colours[0], colours[1]);
+    const BitExpansion& expand = Expansion(PaletteColour(attributes_[0]), PaletteColour(attributes_[1]));
     for (int y = scope.Next(0); y < mode_->height; y = scope.Next(y + 1)) {
       const uint32_t line =
           static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes;
@@ -569,6 +567,8 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     }
     return;
   }
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = PaletteColour(attributes_[i]);
   for (int y = scope.Next(0); y < mode_->height; y = scope.Next(y + 1)) {
     // Mode 6 keeps the CGA's two banks: odd lines 8 KB above the even ones.
     const uint32_t line =

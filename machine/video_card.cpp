@@ -32,10 +32,18 @@ bool FindChangedCells(const uint8_t* seen, const uint8_t* now, size_t count, uin
   uint64_t any = 0;
   size_t i = 0;
 #if defined(__SSE2__)
+  auto same16 = [seen, now](size_t at) {
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + at));
+    const __m128i is = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(was, is))));
+  };
+  for (; i + 64 <= count; i += 64) {
+    const uint64_t bits = ~(same16(i) | same16(i + 16) << 16 | same16(i + 32) << 32 | same16(i + 48) << 48);
+    differ[i / 64] = bits;
+    any |= bits;
+  }
   for (; i + 16 <= count; i += 16) {
-    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + i));
-    const __m128i is = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + i));
-    const uint64_t bits = ~static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(was, is))) & 0xFFFFu;
+    const uint64_t bits = ~same16(i) & 0xFFFFu;
     differ[i / 64] |= bits << (i % 64);
     any |= bits;
   }
@@ -273,6 +281,8 @@ DisplayStamp VideoCard::Stamp() {
       const size_t at = block * kBlock;
       if (at >= cells.size()) break;
       const size_t n = std::min(kBlock, cells.size() - at);
+      // Most blocks written are as they were (the pointer drawn again in its place): one quick look first.
+      if (std::memcmp(seen_cells_.data() + at, cells.data() + at, n) == 0) continue;
       uint64_t differ[kWordsPerBlock] = {};
       if (!FindChangedCells(seen_cells_.data() + at, cells.data() + at, n, differ)) continue;
       if (!changed) {
