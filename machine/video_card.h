@@ -199,7 +199,7 @@ class VideoCard {
   // A set of lines of a picture (text rows are not kept in one).
   class LineSet {
    public:
-    static constexpr int kMaxLines = 1024;
+    static constexpr int kMaxLines = 512;  // more than any BIOS mode has
     // Lines first to last, both included.
     void AddRange(int first, int last);
     // The first line of the set from `line` on; kMaxLines when there is none.
