@@ -1,6 +1,7 @@
 #include "frontend/crc32.h"
 
 #include <array>
+#include <cstring>
 
 #ifndef BL8_WITHOUT_ZLIB
 #include <zlib.h>
@@ -133,6 +134,23 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size) {
   }
 #endif
   return PlainCrc32(crc, data, size);
+}
+
+uint32_t Crc32OfDifference(const uint8_t* difference, size_t size) {
+  // Without the conditioning the register starts at 0, and zero bytes ahead of the data leave it there.
+#ifdef BL8_CRC32_FOLDING
+  if (HasFolding()) {
+    if (size < kFoldBlock) {
+      uint8_t padded[kFoldBlock] = {};
+      std::memcpy(padded + kFoldBlock - size, difference, size);
+      return FoldCrc32(0, padded, kFoldBlock);
+    }
+    const size_t head = size & 15;
+    const uint32_t crc = head == 0 ? 0 : ~PlainCrc32(~0u, difference, head);
+    return FoldCrc32(crc, difference + head, size - head);
+  }
+#endif
+  return ~PlainCrc32(~0u, difference, size);
 }
 
 namespace {

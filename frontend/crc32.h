@@ -15,6 +15,8 @@ uint32_t Crc32(uint32_t crc, const uint8_t* data, size_t size);
 // difference becomes Crc32Move(crc(a) ^ crc(b), Crc32MoveOperator(bytes)) (zlib's crc32_combine_op with
 // nothing to combine). The operator is worked out once for a length and used many times.
 uint32_t Crc32MoveOperator(uint64_t bytes);
+// That difference from the bytes a ^ b themselves: one checksum instead of two.
+uint32_t Crc32OfDifference(const uint8_t* difference, size_t size);
 uint32_t Crc32Move(uint32_t difference, uint32_t move_operator);
 
 }  // namespace frontend

@@ -20,14 +20,17 @@ class FrameCrcTracker {
 
  private:
   void Restart();
+  // A difference of the frame's CRC carried past `pixels` more pixels.
+  uint32_t Carry(uint32_t difference, size_t pixels) const;
 
   machine::Frame next_;
   std::vector<uint8_t> last_;  // Next().rgba at the last Update
   int width_ = 0;
   int height_ = 0;
   uint32_t crc_ = 0;
-  std::vector<uint32_t> line_move_;   // per line: the operator that carries a CRC past the lines below it
-  std::vector<uint32_t> pixel_move_;  // per count of pixels: the operator that carries a CRC past them
+  std::vector<uint32_t> lines_move_;  // per count of lines: the operator that carries a CRC past them
+  std::vector<uint32_t> pixel_move_;  // per count of pixels up to two lines: the same
+  std::vector<uint8_t> difference_;   // a line's bytes that changed, XOR what they were
 };
 
 }  // namespace frontend

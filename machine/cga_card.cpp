@@ -127,7 +127,7 @@ void CgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     // A cell is two bytes: character and attribute.
     s.columns_to_draw = [this, &scope, start, columns](int row, LineSpan& span) {
       LineSpan bytes;
-      CellsToDraw(scope, 0, kMemorySize, (start + static_cast<uint32_t>(row * columns)) * 2u,
+      CellsToDraw(scope, row, 0, kMemorySize, (start + static_cast<uint32_t>(row * columns)) * 2u,
                   static_cast<uint32_t>(columns) * 2, bytes);
       if (!bytes.Empty()) span.Add(bytes.first / 2, (bytes.end + 1) / 2);
     };
@@ -164,14 +164,14 @@ void CgaCard::DrawGraphics(Frame& frame, const RenderScope& scope) const {
   const int dots_per_byte = high ? 8 : 4;
   if (high && enabled) {
     const BitExpansion& expand = Expansion(colours[0], colours[1]);
-    for (int y = 0; y < height; ++y) {
+    for (int y = scope.Next(0); y < height; y = scope.Next(y + 1)) {
       const uint32_t bank = static_cast<uint32_t>(y % lines & 1) * kBankSize;
       const uint32_t row_start =
           (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
       LineSpan bytes;
-      CellsToDraw(scope, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
+      CellsToDraw(scope, y, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
       if (bytes.Empty()) continue;
-      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+      frame.Drew(y, {bytes.first * 8, bytes.end * 8});
       uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first) * 8) * 4];
       for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
         expand.Put(memory_[(bank + ((row_start + byte) & (kBankSize - 1))) & (kMemorySize - 1)], p);
@@ -179,15 +179,15 @@ void CgaCard::DrawGraphics(Frame& frame, const RenderScope& scope) const {
     }
     return;
   }
-  for (int y = 0; y < height; ++y) {
+  for (int y = scope.Next(0); y < height; y = scope.Next(y + 1)) {
     // The scan line within the row selects the bank, as on every CGA.
     const uint32_t bank = static_cast<uint32_t>(y % lines & 1) * kBankSize;
     const uint32_t row_start =
         (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
     LineSpan bytes;
-    CellsToDraw(scope, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
+    CellsToDraw(scope, y, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
     if (bytes.Empty()) continue;
-    frame.drawn[static_cast<size_t>(y)] = {bytes.first * dots_per_byte, bytes.end * dots_per_byte};
+    frame.Drew(y, {bytes.first * dots_per_byte, bytes.end * dots_per_byte});
     uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first * dots_per_byte)) * 4];
     for (int x = bytes.first * dots_per_byte; x < bytes.end * dots_per_byte; ++x, p += 4) {
       const int byte = high ? x / 8 : x / 4;

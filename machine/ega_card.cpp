@@ -485,10 +485,11 @@ uint64_t EgaCard::BlinkPhase() const {
   return mode_ && mode_->layout == Layout::kText ? machine_.FrameNumber() >> 3 : 0;
 }
 
-LineSpan EgaCard::PlaneBytesToDraw(const RenderScope& scope, uint8_t planes, uint32_t start, uint32_t count) const {
+LineSpan EgaCard::PlaneBytesToDraw(const RenderScope& scope, int line, uint8_t planes, uint32_t start,
+                                   uint32_t count) const {
   LineSpan bytes;
   for (int p = 0; p < 4; ++p) {
-    if (planes & (1 << p)) CellsToDraw(scope, CellOf(p, 0), 0x10000, start, count, bytes);
+    if (planes & (1 << p)) CellsToDraw(scope, line, CellOf(p, 0), 0x10000, start, count, bytes);
   }
   return bytes;
 }
@@ -524,7 +525,7 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     if (!scope.all) {
       // Characters in plane 0, attributes in plane 1.
       s.columns_to_draw = [this, &scope, start, &s](int row, LineSpan& columns) {
-        const LineSpan cells = PlaneBytesToDraw(scope, 0x03, start + static_cast<uint32_t>(row * s.columns),
+        const LineSpan cells = PlaneBytesToDraw(scope, row, 0x03, start + static_cast<uint32_t>(row * s.columns),
                                                 static_cast<uint32_t>(s.columns));
         columns.Add(cells.first, cells.end);
       };
@@ -536,11 +537,11 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
   const size_t stride = static_cast<size_t>(mode_->width) * 4;
   if (mode_->layout == Layout::kChunky) {
     // Chain-4: pixel x of a line is byte x / 4 of the line's run in plane x % 4.
-    for (int y = 0; y < mode_->height; ++y) {
+    for (int y = scope.Next(0); y < mode_->height; y = scope.Next(y + 1)) {
       const uint32_t line = start * 4 + static_cast<uint32_t>(y * mode_->line_bytes);
-      const LineSpan bytes = PlaneBytesToDraw(scope, 0x0F, line >> 2, static_cast<uint32_t>(mode_->width / 4));
+      const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x0F, line >> 2, static_cast<uint32_t>(mode_->width / 4));
       if (bytes.Empty()) continue;
-      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 4, bytes.end * 4};
+      frame.Drew(y, {bytes.first * 4, bytes.end * 4});
       uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 16];
       for (int x = bytes.first * 4; x < bytes.end * 4; ++x) {
         const uint32_t a = (line + static_cast<uint32_t>(x)) & 0x3FFFF;
@@ -549,18 +550,16 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     }
     return;
   }
-  uint32_t colours[16];
-  for (int i = 0; i < 16; ++i) colours[i] = PaletteColour(attributes_[i]);
   const uint8_t enabled_planes = attributes_[kColourPlaneEnable] & 0x0F;
   if (mode_->layout == Layout::kCga && enabled_planes == 0x01) {
     // Mode 6 as the BIOS sets it up: plane 0 alone, two colours; each byte expands to eight pixels.
-    const BitExpansion& expand = Expansion(colours[0], colours[1]);
-    for (int y = 0; y < mode_->height; ++y) {
+    const BitExpansion& expand = Expansion(PaletteColour(attributes_[0]), PaletteColour(attributes_[1]));
+    for (int y = scope.Next(0); y < mode_->height; y = scope.Next(y + 1)) {
       const uint32_t line =
           static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes;
-      const LineSpan bytes = PlaneBytesToDraw(scope, 0x01, start + line, static_cast<uint32_t>(mode_->width / 8));
+      const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x01, start + line, static_cast<uint32_t>(mode_->width / 8));
       if (bytes.Empty()) continue;
-      frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+      frame.Drew(y, {bytes.first * 8, bytes.end * 8});
       uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
       for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
         expand.Put(planes_[0][(start + line + static_cast<uint32_t>(byte)) & 0xFFFF], p);
@@ -568,15 +567,17 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     }
     return;
   }
-  for (int y = 0; y < mode_->height; ++y) {
+  uint32_t colours[16];
+  for (int i = 0; i < 16; ++i) colours[i] = PaletteColour(attributes_[i]);
+  for (int y = scope.Next(0); y < mode_->height; y = scope.Next(y + 1)) {
     // Mode 6 keeps the CGA's two banks: odd lines 8 KB above the even ones.
     const uint32_t line =
         mode_->layout == Layout::kCga
             ? static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes
             : static_cast<uint32_t>(y * mode_->line_bytes);
-    const LineSpan bytes = PlaneBytesToDraw(scope, 0x0F, start + line, static_cast<uint32_t>(mode_->width / 8));
+    const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x0F, start + line, static_cast<uint32_t>(mode_->width / 8));
     if (bytes.Empty()) continue;
-    frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+    frame.Drew(y, {bytes.first * 8, bytes.end * 8});
     uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
     for (int byte = bytes.first; byte < bytes.end; ++byte) {
       const uint32_t a = (start + line + static_cast<uint32_t>(byte)) & 0xFFFF;

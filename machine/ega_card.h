@@ -99,8 +99,9 @@ class EgaCard : public VideoCard {
   bool SetMode(uint8_t mode) override;
   void CursorChanged() override;
   void Draw(Frame& frame, const RenderScope& scope) const override;
-  // The bytes of a line to draw: `count` from `start` in each plane of `planes` (a bit each).
-  LineSpan PlaneBytesToDraw(const RenderScope& scope, uint8_t planes, uint32_t start, uint32_t count) const;
+  // The bytes of line (or text row) `line` to draw: `count` from `start` in each plane of `planes` (a bit
+  // each).
+  LineSpan PlaneBytesToDraw(const RenderScope& scope, int line, uint8_t planes, uint32_t start, uint32_t count) const;
   virtual const ModeInfo* FindMode(uint8_t mode) const;
   virtual int CharacterHeight() const { return 14; }
   virtual const uint8_t* Font() const;

@@ -50,15 +50,15 @@ void HerculesCard::Draw(Frame& frame, const RenderScope& scope) const {
   const uint32_t page = (mode_control_ & kModeSecondPage) ? kPageSize : 0;
   const uint16_t start = crtc_.StartAddress();
   const BitExpansion& expand = Expansion(0, kMonochromeColours[7]);
-  for (int y = 0; y < height; ++y) {
+  for (int y = scope.Next(0); y < height; y = scope.Next(y + 1)) {
     // The row address counts words; the scan line within the row picks one of four 8 KB banks.
     const uint32_t bank = page + static_cast<uint32_t>(y % lines & 3) * kBankSize;
     const uint32_t row_start =
         (static_cast<uint32_t>(start) + static_cast<uint32_t>(y / lines) * columns) * 2;
     LineSpan bytes;
-    CellsToDraw(scope, bank, kBankSize, row_start, static_cast<uint32_t>(width / 8), bytes);
+    CellsToDraw(scope, y, bank, kBankSize, row_start, static_cast<uint32_t>(width / 8), bytes);
     if (bytes.Empty()) continue;
-    frame.drawn[static_cast<size_t>(y)] = {bytes.first * 8, bytes.end * 8};
+    frame.Drew(y, {bytes.first * 8, bytes.end * 8});
     uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first) * 8) * 4];
     for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
       expand.Put(memory_[bank + ((row_start + byte) & (kBankSize - 1))], p);

@@ -74,7 +74,7 @@ uint64_t MdaCard::BlinkPhase() const {
 
 void MdaCard::DrawBlank(Frame& frame, int width, int height) const {
   frame.SetSize(width, height);
-  for (LineSpan& line : frame.drawn) line = {0, width};
+  for (int y = 0; y < height; ++y) frame.Drew(y, {0, width});
   for (size_t i = 0; i < frame.rgba.size(); i += 4) {
     frame.rgba[i] = frame.rgba[i + 1] = frame.rgba[i + 2] = 0;
     frame.rgba[i + 3] = 0xFF;
@@ -111,7 +111,7 @@ void MdaCard::DrawTextScreen(Frame& frame, const RenderScope& scope) const {
     // A cell is two bytes: character and attribute.
     s.columns_to_draw = [this, &scope, start, columns](int row, LineSpan& span) {
       LineSpan bytes;
-      CellsToDraw(scope, 0, 0x1000, (start + static_cast<uint32_t>(row * columns)) * 2u,
+      CellsToDraw(scope, row, 0, 0x1000, (start + static_cast<uint32_t>(row * columns)) * 2u,
                   static_cast<uint32_t>(columns) * 2, bytes);
       if (!bytes.Empty()) span.Add(bytes.first / 2, (bytes.end + 1) / 2);
     };

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "machine/bios_data_area.h"
 #include "machine/crtc6845.h"
 #include "machine/machine.h"
@@ -21,6 +25,49 @@ constexpr uint8_t kBlankAttribute = 0x07;
 constexpr uint16_t kColourCursor = 0x0607;  // scan lines 6-7 of an 8-line cell
 constexpr uint16_t kMonoCursor = 0x0B0C;    // scan lines 11-12 of a 14-line cell
 constexpr int kCellWidth = 8;
+
+// A bit per cell of a block (at most 256 cells) that differs between `seen` and `now`, into `differ`, cell
+// 0 in bit 0 of its first word, added to `differ`; false when none does.
+bool FindChangedCells(const uint8_t* seen, const uint8_t* now, size_t count, uint64_t* differ) {
+  uint64_t any = 0;
+  size_t i = 0;
+#if defined(__SSE2__)
+  auto same16 = [seen, now](size_t at) {
+    const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(seen + at));
+    const __m128i is = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at));
+    return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(was, is))));
+  };
+  for (; i + 64 <= count; i += 64) {
+    const uint64_t bits = ~(same16(i) | same16(i + 16) << 16 | same16(i + 32) << 32 | same16(i + 48) << 48);
+    differ[i / 64] = bits;
+    any |= bits;
+  }
+  for (; i + 16 <= count; i += 16) {
+    const uint64_t bits = ~same16(i) & 0xFFFFu;
+    differ[i / 64] |= bits << (i % 64);
+    any |= bits;
+  }
+#else
+  for (; i + 8 <= count; i += 8) {
+    uint64_t was = 0, is = 0;
+    std::memcpy(&was, seen + i, 8);
+    std::memcpy(&is, now + i, 8);
+    const uint64_t bytes = was ^ is;
+    if (bytes == 0) continue;
+    // The top bit of each byte that differs, gathered into a byte (the bytes are little-endian).
+    const uint64_t top = (((bytes & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | bytes) & 0x8080808080808080u;
+    const uint64_t bits = ((top >> 7) * 0x0102040810204080u) >> 56;
+    differ[i / 64] |= bits << (i % 64);
+    any |= bits;
+  }
+#endif
+  for (; i < count; ++i) {
+    if (seen[i] == now[i]) continue;
+    differ[i / 64] |= uint64_t{1} << (i % 64);
+    any = 1;
+  }
+  return any != 0;
+}
 }  // namespace
 
 const uint32_t kRgbiColours[16] = {
@@ -56,11 +103,19 @@ void Frame::SetSize(int w, int h) {
   present_width = w;
   present_height = w * 3 / 4;
   rgba.resize(static_cast<size_t>(w) * h * 4);
-  drawn.assign(static_cast<size_t>(h), LineSpan{});
+  if (drawn.size() == static_cast<size_t>(h) && drawn_lines.end <= h) {
+    for (int y = drawn_lines.first; y < drawn_lines.end; ++y) drawn[static_cast<size_t>(y)] = LineSpan{};
+  } else {
+    drawn.assign(static_cast<size_t>(h), LineSpan{});
+  }
+  drawn_lines = LineSpan{};
 }
 
 void VideoCard::Render(Frame& frame) const {
+  block_lines_.fill(BlockLines{});
+  block_lines_valid_ = true;
   Draw(frame, RenderScope{});
+  block_lines_changes_ = changes_;
 }
 
 void VideoCard::RenderChanges(Frame& frame, const DisplayStamp& shown) const {
@@ -72,13 +127,66 @@ void VideoCard::RenderChanges(Frame& frame, const DisplayStamp& shown) const {
   scope.all = false;
   scope.exact = shown.memory + 1 == memory_version_;
   scope.after = shown.memory;
+  LineSet lines;
+  if (block_lines_valid_ && block_lines_changes_ == changes_) {
+    // The lines of the few blocks that changed, instead of a look at every line's blocks.
+    auto add = [this, &lines](size_t block) {
+      if (block_lines_[block].first <= block_lines_[block].last) lines.AddRange(block_lines_[block].first, block_lines_[block].last);
+    };
+    if (scope.exact) {
+      for (uint32_t i = 0; i < changed_block_count_; ++i) add(changed_blocks_[i]);
+    } else {
+      for (size_t block = 0; block < kBlocks; ++block) {
+        if (block_changed_at_[block] > scope.after) add(block);
+      }
+    }
+    scope.lines = &lines;
+  }
   Draw(frame, scope);
 }
 
-void VideoCard::CellsToDraw(const RenderScope& scope, uint32_t base, uint32_t ring, uint32_t start,
+void VideoCard::LineSet::AddRange(int first, int last) {
+  for (int word = first >> 6; word <= last >> 6; ++word) {
+    uint64_t bits = ~uint64_t{0};
+    if (word == first >> 6) bits &= ~uint64_t{0} << (first & 63);
+    if (word == last >> 6) bits &= ~uint64_t{0} >> (63 - (last & 63));
+    bits_[static_cast<size_t>(word)] |= bits;
+  }
+}
+
+int VideoCard::LineSet::NextFrom(int line) const {
+  if (line >= kMaxLines) return kMaxLines;
+  size_t word = static_cast<size_t>(line >> 6);
+  uint64_t bits = bits_[word] & (~uint64_t{0} << (line & 63));
+  while (bits == 0) {
+    if (++word == bits_.size()) return kMaxLines;
+    bits = bits_[word];
+  }
+  return static_cast<int>(word * 64 + static_cast<size_t>(std::countr_zero(bits)));
+}
+
+void VideoCard::NoteLineCells(int line, uint32_t cell, uint32_t count) const {
+  if (count == 0) return;
+  if (line < 0 || line >= LineSet::kMaxLines) {
+    block_lines_valid_ = false;
+    return;
+  }
+  for (uint32_t block = cell >> kDirtyBlockShift; block <= (cell + count - 1) >> kDirtyBlockShift; ++block) {
+    BlockLines& lines = block_lines_[block];
+    lines.first = std::min(lines.first, static_cast<uint16_t>(line));
+    lines.last = std::max(lines.last, static_cast<uint16_t>(line));
+  }
+}
+
+void VideoCard::CellsToDraw(const RenderScope& scope, int line, uint32_t base, uint32_t ring, uint32_t start,
                             uint32_t count, LineSpan& span) const {
-  if (scope.all) return span.Add(0, static_cast<int>(count));
   start &= ring - 1;
+  if (scope.all) {
+    const uint32_t before_wrap = std::min(count, ring - start);
+    NoteLineCells(line, base + start, before_wrap);
+    NoteLineCells(line, base, std::min(count - before_wrap, ring));
+    return span.Add(0, static_cast<int>(count));
+  }
   // Most lines lie in one or two blocks that did not change.
   const uint32_t first = base + start, last = first + count - 1;
   if (start + count <= ring && (last >> kDirtyBlockShift) - (first >> kDirtyBlockShift) <= 1 &&
@@ -114,25 +222,6 @@ void VideoCard::RunToDraw(const RenderScope& scope, uint32_t cell, uint32_t coun
     last = static_cast<int>(word * 64 + 63 - static_cast<uint32_t>(std::countl_zero(bits)) - cell);
   }
   if (first >= 0) span.Add(at + first, at + last + 1);
-}
-
-void VideoCard::RecordChangedCells(size_t block, const uint8_t* now, size_t count) {
-  uint8_t* seen = seen_cells_.data() + (block << kDirtyBlockShift);
-  static_assert(std::endian::native == std::endian::little, "a byte of the map is eight cells in order");
-  uint8_t* bits = reinterpret_cast<uint8_t*>(&cell_changed_[(block << kDirtyBlockShift) >> 6]);
-  for (size_t i = 0; i < count; i += 8) {
-    const size_t n = std::min<size_t>(8, count - i);
-    uint64_t was = 0, is = 0;
-    std::memcpy(&was, seen + i, n);
-    std::memcpy(&is, now + i, n);
-    const uint64_t differ = was ^ is;
-    if (differ == 0) continue;
-    // The top bit of each byte that differs, gathered into a byte: a bit per cell, in the map's order
-    // (its words are little-endian, as the machines this runs on).
-    const uint64_t top = (((differ & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | differ) & 0x8080808080808080u;
-    bits[i / 8] |= static_cast<uint8_t>(((top >> 7) * 0x0102040810204080u) >> 56);
-  }
-  std::memcpy(seen, now, count);
 }
 
 uint8_t VideoCard::Mode() const {
@@ -192,7 +281,10 @@ DisplayStamp VideoCard::Stamp() {
       const size_t at = block * kBlock;
       if (at >= cells.size()) break;
       const size_t n = std::min(kBlock, cells.size() - at);
+      // Most blocks written are as they were (the pointer drawn again in its place): one quick look first.
       if (std::memcmp(seen_cells_.data() + at, cells.data() + at, n) == 0) continue;
+      uint64_t differ[kWordsPerBlock] = {};
+      if (!FindChangedCells(seen_cells_.data() + at, cells.data() + at, n, differ)) continue;
       if (!changed) {
         // The changed cells of the stamp before are no longer the latest.
         for (uint32_t i = 0; i < changed_block_count_; ++i) {
@@ -201,7 +293,8 @@ DisplayStamp VideoCard::Stamp() {
         changed_block_count_ = 0;
         changed = true;
       }
-      RecordChangedCells(block, cells.data() + at, n);
+      std::memcpy(&cell_changed_[block * kWordsPerBlock], differ, sizeof differ);
+      std::memcpy(seen_cells_.data() + at, cells.data() + at, n);
       block_changed_at_[block] = memory_version_ + 1;
       changed_blocks_[changed_block_count_++] = static_cast<uint16_t>(block);
     }
@@ -380,7 +473,7 @@ void VideoCard::DrawText(const TextScreen& s, Frame& frame) const {
     else columns.Add(0, s.columns);
     if (columns.Empty()) continue;
     for (int y = 0; y < s.cell_height; ++y) {
-      frame.drawn[static_cast<size_t>(row * s.cell_height + y)] = {columns.first * kCellWidth, columns.end * kCellWidth};
+      frame.Drew(row * s.cell_height + y, {columns.first * kCellWidth, columns.end * kCellWidth});
     }
     for (int column = columns.first; column < columns.end; ++column) {
       const int cell = row * s.columns + column;

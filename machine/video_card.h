@@ -43,11 +43,18 @@ struct Frame {
   int present_height = 0;
   // Per line, the pixels the last render drew; the rest of the line is as the render before left it.
   std::vector<LineSpan> drawn;
+  // The lines from the first to the last that the last render drew in: `drawn` is empty outside them.
+  LineSpan drawn_lines;
 
   // Sizes the frame, keeping its pixels when the size is the same, and forgets what was drawn; the
   // presentation keeps the width and makes the height three quarters of it, as a monitor stretches every
   // mode over the same 4:3 tube.
   void SetSize(int w, int h);
+  // A render drew `span` of line y.
+  void Drew(int y, LineSpan span) {
+    drawn[static_cast<size_t>(y)] = span;
+    drawn_lines.Add(y, y + 1);
+  }
   void Put(int x, int y, uint32_t rgb) {
     uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = static_cast<uint8_t>(rgb >> 16);
@@ -189,18 +196,37 @@ class VideoCard {
   // Which parts of the picture a render draws: all of it, or those whose cells changed after a memory
   // stamp. `exact` when that stamp is the one before the current: then the cells that differ are known
   // one by one, otherwise by blocks.
+  // A set of lines of a picture (text rows are not kept in one).
+  class LineSet {
+   public:
+    static constexpr int kMaxLines = 512;  // more than any BIOS mode has
+    // Lines first to last, both included.
+    void AddRange(int first, int last);
+    // The first line of the set from `line` on; kMaxLines when there is none.
+    int NextFrom(int line) const;
+
+   private:
+    std::array<uint64_t, kMaxLines / 64> bits_{};
+  };
   struct RenderScope {
     bool all = true;
     bool exact = false;
     uint64_t after = 0;
+    // When not all: the only lines whose cells can have changed, worked out from the changed blocks; null
+    // when not known (then every line is to be looked at).
+    const LineSet* lines = nullptr;
+    // The lines a graphics render visits: for (y = scope.Next(0); y < height; y = scope.Next(y + 1)).
+    int Next(int line) const { return lines ? lines->NextFrom(line) : line; }
   };
   // Draws the picture, or the parts of it that `scope` asks for, and says in frame.drawn what it drew.
   virtual void Draw(Frame& frame, const RenderScope& scope) const = 0;
   // Of the `count` cells a line (or text row) shows, from cell `start` of a ring of `ring` cells (a power
   // of two) that begins at cell `base` of MemoryCells() and wraps, the run that is to be drawn, added to
-  // `span` as positions in the line's cells (0 to count).
-  void CellsToDraw(const RenderScope& scope, uint32_t base, uint32_t ring, uint32_t start, uint32_t count,
-                   LineSpan& span) const;
+  // `span` as positions in the line's cells (0 to count). A whole render notes which lines each block
+  // shows, for the renders of changes that follow: a graphics render that visits lines with
+  // scope.Next() must call this for every line it shows, with the line's number.
+  void CellsToDraw(const RenderScope& scope, int line, uint32_t base, uint32_t ring, uint32_t start,
+                   uint32_t count, LineSpan& span) const;
 
   // Anything but a memory cell changed (a register, a mode).
   void Touch() { ++changes_; }
@@ -250,9 +276,8 @@ class VideoCard {
 
   // The cells of one unbroken run of MemoryCells() to be drawn, as CellsToDraw.
   void RunToDraw(const RenderScope& scope, uint32_t cell, uint32_t count, int at, LineSpan& span) const;
-  // The cells of a block that differ from the copy of the previous stamp into cell_changed_, and the copy
-  // brought up to date.
-  void RecordChangedCells(size_t block, const uint8_t* now, size_t count);
+  // A whole render: `line` shows `count` cells from `cell` on, in one unbroken run.
+  void NoteLineCells(int line, uint32_t cell, uint32_t count) const;
 
   uint64_t changes_ = 0;
   uint64_t memory_version_ = 0;
@@ -265,6 +290,15 @@ class VideoCard {
   std::array<uint64_t, kMaxCells / 64> cell_changed_{};
   std::array<uint16_t, kBlocks> changed_blocks_{};
   uint32_t changed_block_count_ = 0;
+  // Per block, the first and the last line that showed it at the last whole render, which was of the
+  // registers and mode of `block_lines_changes_` (valid unless a line lay beyond what a LineSet holds).
+  struct BlockLines {
+    uint16_t first = 0xFFFF;
+    uint16_t last = 0;
+  };
+  mutable std::array<BlockLines, kBlocks> block_lines_{};
+  mutable uint64_t block_lines_changes_ = 0;
+  mutable bool block_lines_valid_ = false;
   bool status_read_ = false;
   bool status_in_retrace_ = false;
   uint64_t status_read_ns_ = 0;

@@ -132,8 +132,9 @@ TEST(DisplayCards, StampFollowsTheMemorysContent) {
 // A front end draws again only what changed since its last frame: that must give the frame drawn whole,
 // in every mode of every card, after random bytes, words, blocks and fills (on EGA and VGA through the
 // write modes, set/reset, rotation and bit mask), a cell written and put back, register changes, a
-// stamp the front end skipped, and blinking. Every pixel that changed lies where the render says it drew,
-// and the trace's checksum of the frame drawn in part is zlib's over the whole frame.
+// stamp the front end skipped, and blinking; also in a picture taller than the lines a render keeps
+// track of. Every pixel that changed lies where the render says it drew, and the trace's checksum of the
+// frame drawn in part is zlib's over the whole frame.
 TEST(DisplayCards, DrawingOnlyTheChangesGivesTheWholeFrame) {
   struct Case {
     const char* adapter;
@@ -150,6 +151,7 @@ TEST(DisplayCards, DrawingOnlyTheChangesGivesTheWholeFrame) {
       {"ega", 0x0D, "", 0xA0000, 0x10000}, {"ega", 0x0E, "", 0xA0000, 0x10000},
       {"ega", 0x10, "", 0xA0000, 0x10000}, {"cga", 0x03, "", 0xB8000, 0x8000},
       {"cga", 0x06, "", 0xB8000, 0x8000},  {"cga", 0x06, "320 dots", 0xB8000, 0x8000},
+      {"cga", 0x06, "560 lines", 0xB8000, 0x8000},
       {"mda", 0x07, "", 0xB0000, 0x1000},  {"hercules", 0x07, "", 0xB0000, 0x1000},
       {"hercules", 0x07, "720x348", 0xB0000, 0x8000}, {"hercules", 0x07, "second page", 0xB8000, 0x8000},
   };
@@ -167,6 +169,12 @@ TEST(DisplayCards, DrawingOnlyTheChangesGivesTheWholeFrame) {
     if (variant == "320 dots") {
       m.OutPort(0x3D8, 0x0A);
       m.OutPort(0x3D9, 0x30);
+    } else if (variant == "560 lines") {
+      // Taller than the lines a render keeps track of: every line is looked at.
+      m.OutPort(0x3D4, 6);
+      m.OutPort(0x3D5, 70);
+      m.OutPort(0x3D4, 9);
+      m.OutPort(0x3D5, 7);
     } else if (variant == "four planes") {
       m.InPort(0x3DA);
       m.OutPort(0x3C0, 0x12);
@@ -262,6 +270,9 @@ TEST(DisplayCards, DrawingOnlyTheChangesGivesTheWholeFrame) {
     frontend::FrameCrcTracker tracker;
     machine::Frame& frame = tracker.Next();
     card.Render(frame);
+    if (variant == "560 lines") {
+      ASSERT_EQ(frame.height, 560);
+    }
     machine::DisplayStamp shown = card.Stamp();
     tracker.Update();
     for (int round = 0; round < 80; ++round) {

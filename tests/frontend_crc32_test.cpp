@@ -53,6 +53,23 @@ TEST(Crc32, MovingACrcPastBytesIsZlibsCombine) {
   }
 }
 
+// The difference of two inputs' CRCs from their XOR alone, around the folding path's sizes.
+TEST(Crc32, TheDifferenceOfTwoCrcsIsTheChecksumOfTheirXor) {
+  std::vector<uint8_t> a(4200), b(4200), difference(4200);
+  uint32_t seed = 777;
+  for (size_t i = 0; i < a.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    a[i] = static_cast<uint8_t>(seed >> 16);
+    b[i] = i % 5 == 0 ? static_cast<uint8_t>(seed >> 24) : a[i];
+    difference[i] = a[i] ^ b[i];
+  }
+  for (size_t length : {1, 4, 15, 16, 17, 63, 64, 65, 79, 96, 127, 128, 129, 2560, 4103}) {
+    EXPECT_EQ(frontend::Crc32OfDifference(difference.data(), length),
+              Zlib(0, a.data(), length) ^ Zlib(0, b.data(), length))
+        << length;
+  }
+}
+
 // The trace checksums a frame line by line against the last one; every step of a run of frames must give
 // zlib's CRC of the whole frame: the first, some lines changed, nothing changed, the first and the last
 // line, every line, a change of size and back.
