@@ -193,9 +193,6 @@ class VideoCard {
   // costs a few reads instead of thousands, deterministic all the same.
   bool RetraceForStatusRead();
 
-  // Which parts of the picture a render draws: all of it, or those whose cells changed after a memory
-  // stamp. `exact` when that stamp is the one before the current: then the cells that differ are known
-  // one by one, otherwise by blocks.
   // A set of lines of a picture (text rows are not kept in one).
   class LineSet {
    public:
@@ -208,6 +205,9 @@ class VideoCard {
    private:
     std::array<uint64_t, kMaxLines / 64> bits_{};
   };
+  // Which parts of the picture a render draws: all of it, or those whose cells changed after a memory
+  // stamp. `exact` when that stamp is the one before the current: then the cells that differ are known
+  // one by one, otherwise by blocks.
   struct RenderScope {
     bool all = true;
     bool exact = false;
