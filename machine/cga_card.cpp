@@ -123,15 +123,7 @@ void CgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     attribute = enabled ? memory_[at + 1] : 0;
   };
   if (enabled) ShowCrtcCursor(crtc_, start, s);
-  if (!scope.all) {
-    // A cell is two bytes: character and attribute.
-    s.columns_to_draw = [this, &scope, start, columns](int row, LineSpan& span) {
-      LineSpan bytes;
-      CellsToDraw(scope, row, 0, kMemorySize, (start + static_cast<uint32_t>(row * columns)) * 2u,
-                  static_cast<uint32_t>(columns) * 2, bytes);
-      if (!bytes.Empty()) span.Add(bytes.first / 2, (bytes.end + 1) / 2);
-    };
-  }
+  DrawChangedCellsOnly(scope, kMemorySize, start, s);
   DrawText(s, frame);
 }
 

@@ -26,10 +26,9 @@ constexpr uint16_t kColourCursor = 0x0607;  // scan lines 6-7 of an 8-line cell
 constexpr uint16_t kMonoCursor = 0x0B0C;    // scan lines 11-12 of a 14-line cell
 constexpr int kCellWidth = 8;
 
-// A bit per cell of a block (at most 256 cells) that differs between `seen` and `now`, into `differ`, cell
-// 0 in bit 0 of its first word, added to `differ`; false when none does.
-bool FindChangedCells(const uint8_t* seen, const uint8_t* now, size_t count, uint64_t* differ) {
-  uint64_t any = 0;
+// A bit per cell of a block (at most 256 cells) that differs between `seen` and `now`, added to `differ`,
+// cell 0 in bit 0 of its first word.
+void FindChangedCells(const uint8_t* seen, const uint8_t* now, size_t count, uint64_t* differ) {
   size_t i = 0;
 #if defined(__SSE2__)
   auto same16 = [seen, now](size_t at) {
@@ -40,12 +39,10 @@ bool FindChangedCells(const uint8_t* seen, const uint8_t* now, size_t count, uin
   for (; i + 64 <= count; i += 64) {
     const uint64_t bits = ~(same16(i) | same16(i + 16) << 16 | same16(i + 32) << 32 | same16(i + 48) << 48);
     differ[i / 64] = bits;
-    any |= bits;
   }
   for (; i + 16 <= count; i += 16) {
     const uint64_t bits = ~same16(i) & 0xFFFFu;
     differ[i / 64] |= bits << (i % 64);
-    any |= bits;
   }
 #else
   for (; i + 8 <= count; i += 8) {
@@ -58,15 +55,12 @@ bool FindChangedCells(const uint8_t* seen, const uint8_t* now, size_t count, uin
     const uint64_t top = (((bytes & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | bytes) & 0x8080808080808080u;
     const uint64_t bits = ((top >> 7) * 0x0102040810204080u) >> 56;
     differ[i / 64] |= bits << (i % 64);
-    any |= bits;
   }
 #endif
   for (; i < count; ++i) {
     if (seen[i] == now[i]) continue;
     differ[i / 64] |= uint64_t{1} << (i % 64);
-    any = 1;
   }
-  return any != 0;
 }
 }  // namespace
 
@@ -199,6 +193,17 @@ void VideoCard::CellsToDraw(const RenderScope& scope, int line, uint32_t base, u
   if (before_wrap < count) RunToDraw(scope, base, count - before_wrap, static_cast<int>(before_wrap), span);
 }
 
+void VideoCard::DrawChangedCellsOnly(const RenderScope& scope, uint32_t ring, uint16_t start, TextScreen& s) const {
+  if (scope.all) return;
+  const int columns = s.columns;
+  s.columns_to_draw = [this, &scope, ring, start, columns](int row, LineSpan& span) {
+    LineSpan bytes;
+    CellsToDraw(scope, row, 0, ring, (start + static_cast<uint32_t>(row * columns)) * 2u,
+                static_cast<uint32_t>(columns) * 2, bytes);
+    if (!bytes.Empty()) span.Add(bytes.first / 2, (bytes.end + 1) / 2);
+  };
+}
+
 void VideoCard::RunToDraw(const RenderScope& scope, uint32_t cell, uint32_t count, int at, LineSpan& span) const {
   if (count == 0) return;
   const uint32_t end = cell + count;
@@ -284,7 +289,7 @@ DisplayStamp VideoCard::Stamp() {
       // Most blocks written are as they were (the pointer drawn again in its place): one quick look first.
       if (std::memcmp(seen_cells_.data() + at, cells.data() + at, n) == 0) continue;
       uint64_t differ[kWordsPerBlock] = {};
-      if (!FindChangedCells(seen_cells_.data() + at, cells.data() + at, n, differ)) continue;
+      FindChangedCells(seen_cells_.data() + at, cells.data() + at, n, differ);
       if (!changed) {
         // The changed cells of the stamp before are no longer the latest.
         for (uint32_t i = 0; i < changed_block_count_; ++i) {

@@ -227,6 +227,9 @@ class VideoCard {
   // scope.Next() must call this for every line it shows, with the line's number.
   void CellsToDraw(const RenderScope& scope, int line, uint32_t base, uint32_t ring, uint32_t start,
                    uint32_t count, LineSpan& span) const;
+  // A text screen whose cells are two bytes (character, attribute) from word `start` of a ring of `ring`
+  // bytes at the start of MemoryCells(): for a render of changes, the columns of each row to draw.
+  void DrawChangedCellsOnly(const RenderScope& scope, uint32_t ring, uint16_t start, TextScreen& screen) const;
 
   // Anything but a memory cell changed (a register, a mode).
   void Touch() { ++changes_; }
