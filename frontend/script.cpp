@@ -36,7 +36,7 @@ bool ParseInt(std::string_view text, int64_t low, int64_t high, int64_t& value) 
   return ec == std::errc() && ptr == end && value >= low && value <= high;
 }
 
-bool ValidShotName(const std::string& name) {
+bool ValidShotName(std::string_view name) {
   if (name.empty() || name.size() > 100) return false;
   for (char c : name) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -81,7 +81,7 @@ std::string Quoted(const std::string& line) {
 // A byte from 0x80 up (the 0xE0 prefix, say) is no make code, so it has no break code to send.
 constexpr char kRawByteOnlyDown[] = "key up and tap take a make code below 0x80; 'key down 0xNN' sends any other byte as it is";
 
-uint8_t ScanCodeOfKey(const std::string& name) {
+uint8_t ScanCodeOfKey(std::string_view name) {
   for (const KeyName& k : kKeyNames) {
     if (name == k.name) return k.make_code;
   }
@@ -117,12 +117,12 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
       c.frames = static_cast<uint32_t>(n);
     } else if (w[0] == "key" && w.size() == 3 && (w[1] == "down" || w[1] == "up")) {
       c.kind = w[1] == "down" ? ScriptCommand::Kind::kKeyDown : ScriptCommand::Kind::kKeyUp;
-      c.scan_code = ScanCodeOfKey(std::string(w[2]));
+      c.scan_code = ScanCodeOfKey(w[2]);
       if (!c.scan_code) return where("unknown key '" + std::string(w[2]) + "'");
       if (c.kind == ScriptCommand::Kind::kKeyUp && (c.scan_code & 0x80)) return where(kRawByteOnlyDown);
     } else if (w[0] == "tap" && w.size() == 2) {
       c.kind = ScriptCommand::Kind::kTap;
-      c.scan_code = ScanCodeOfKey(std::string(w[1]));
+      c.scan_code = ScanCodeOfKey(w[1]);
       if (!c.scan_code) return where("unknown key '" + std::string(w[1]) + "'");
       if (c.scan_code & 0x80) return where(kRawByteOnlyDown);
     } else if (w[0] == "mouse" && w.size() == 4 && w[1] == "move") {
@@ -136,7 +136,7 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
     } else if (w[0] == "mouse" && w.size() == 2 && (w[1] == "down" || w[1] == "up")) {
       c.kind = w[1] == "down" ? ScriptCommand::Kind::kMouseDown : ScriptCommand::Kind::kMouseUp;
     } else if (w[0] == "shot" && w.size() == 2) {
-      if (!ValidShotName(std::string(w[1]))) return where("a shot name is letters, digits, '-', '_' and '.'");
+      if (!ValidShotName(w[1])) return where("a shot name is letters, digits, '-', '_' and '.'");
       c.kind = ScriptCommand::Kind::kShot;
       c.name = std::string(w[1]);
     } else {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -31,6 +32,6 @@ std::variant<Script, ScriptError> ParseScript(const std::string& text, const std
 std::variant<Script, ScriptError> LoadScript(const std::string& path);
 
 // Scan code set 1 make code of a key name of the script language, or the byte 0xNN names; 0 when unknown.
-uint8_t ScanCodeOfKey(const std::string& name);
+uint8_t ScanCodeOfKey(std::string_view name);
 
 }  // namespace frontend

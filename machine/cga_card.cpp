@@ -163,8 +163,7 @@ void CgaCard::DrawGraphics(Frame& frame, const RenderScope& scope) const {
       LineSpan bytes;
       CellsToDraw(scope, y, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
       if (bytes.Empty()) continue;
-      frame.Drew(y, {bytes.first * 8, bytes.end * 8});
-      uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first) * 8) * 4];
+      uint8_t* p = frame.DrawBytes(y, bytes, 8);
       for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
         expand.Put(memory_[(bank + ((row_start + byte) & (kBankSize - 1))) & (kMemorySize - 1)], p);
       }
@@ -179,8 +178,7 @@ void CgaCard::DrawGraphics(Frame& frame, const RenderScope& scope) const {
     LineSpan bytes;
     CellsToDraw(scope, y, bank, kBankSize, row_start, static_cast<uint32_t>(line_bytes), bytes);
     if (bytes.Empty()) continue;
-    frame.Drew(y, {bytes.first * dots_per_byte, bytes.end * dots_per_byte});
-    uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first * dots_per_byte)) * 4];
+    uint8_t* p = frame.DrawBytes(y, bytes, dots_per_byte);
     for (int x = bytes.first * dots_per_byte; x < bytes.end * dots_per_byte; ++x, p += 4) {
       const int byte = high ? x / 8 : x / 4;
       const uint8_t bits =

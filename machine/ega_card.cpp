@@ -534,15 +534,13 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
     return;
   }
   frame.SetSize(mode_->width, mode_->height);
-  const size_t stride = static_cast<size_t>(mode_->width) * 4;
   if (mode_->layout == Layout::kChunky) {
     // Chain-4: pixel x of a line is byte x / 4 of the line's run in plane x % 4.
     for (int y = scope.Next(0); y < mode_->height; y = scope.Next(y + 1)) {
       const uint32_t line = start * 4 + static_cast<uint32_t>(y * mode_->line_bytes);
       const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x0F, line >> 2, static_cast<uint32_t>(mode_->width / 4));
       if (bytes.Empty()) continue;
-      frame.Drew(y, {bytes.first * 4, bytes.end * 4});
-      uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 16];
+      uint8_t* p = frame.DrawBytes(y, bytes, 4);
       for (int x = bytes.first * 4; x < bytes.end * 4; ++x) {
         const uint32_t a = (line + static_cast<uint32_t>(x)) & 0x3FFFF;
         PutPixel(p, ChunkyColour(planes_[a & 3][a >> 2]));
@@ -559,8 +557,7 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
           static_cast<uint32_t>(y & 1) * kCgaBankSize + static_cast<uint32_t>(y >> 1) * mode_->line_bytes;
       const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x01, start + line, static_cast<uint32_t>(mode_->width / 8));
       if (bytes.Empty()) continue;
-      frame.Drew(y, {bytes.first * 8, bytes.end * 8});
-      uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
+      uint8_t* p = frame.DrawBytes(y, bytes, 8);
       for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
         expand.Put(planes_[0][(start + line + static_cast<uint32_t>(byte)) & 0xFFFF], p);
       }
@@ -577,8 +574,7 @@ void EgaCard::Draw(Frame& frame, const RenderScope& scope) const {
             : static_cast<uint32_t>(y * mode_->line_bytes);
     const LineSpan bytes = PlaneBytesToDraw(scope, y, 0x0F, start + line, static_cast<uint32_t>(mode_->width / 8));
     if (bytes.Empty()) continue;
-    frame.Drew(y, {bytes.first * 8, bytes.end * 8});
-    uint8_t* p = &frame.rgba[static_cast<size_t>(y) * stride + static_cast<size_t>(bytes.first) * 32];
+    uint8_t* p = frame.DrawBytes(y, bytes, 8);
     for (int byte = bytes.first; byte < bytes.end; ++byte) {
       const uint32_t a = (start + line + static_cast<uint32_t>(byte)) & 0xFFFF;
       const uint8_t b0 = planes_[0][a], b1 = planes_[1][a], b2 = planes_[2][a], b3 = planes_[3][a];

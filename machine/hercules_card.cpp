@@ -58,8 +58,7 @@ void HerculesCard::Draw(Frame& frame, const RenderScope& scope) const {
     LineSpan bytes;
     CellsToDraw(scope, y, bank, kBankSize, row_start, static_cast<uint32_t>(width / 8), bytes);
     if (bytes.Empty()) continue;
-    frame.Drew(y, {bytes.first * 8, bytes.end * 8});
-    uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * width + static_cast<size_t>(bytes.first) * 8) * 4];
+    uint8_t* p = frame.DrawBytes(y, bytes, 8);
     for (int byte = bytes.first; byte < bytes.end; ++byte, p += 32) {
       expand.Put(memory_[bank + ((row_start + byte) & (kBankSize - 1))], p);
     }

@@ -55,6 +55,12 @@ struct Frame {
     drawn[static_cast<size_t>(y)] = span;
     drawn_lines.Add(y, y + 1);
   }
+  // A render draws `bytes` of line y's memory, each `dots` pixels wide: notes their pixels as drawn and
+  // gives where the first of them goes.
+  uint8_t* DrawBytes(int y, LineSpan bytes, int dots) {
+    Drew(y, {bytes.first * dots, bytes.end * dots});
+    return &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(bytes.first * dots)) * 4];
+  }
   void Put(int x, int y, uint32_t rgb) {
     uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
     p[0] = static_cast<uint8_t>(rgb >> 16);

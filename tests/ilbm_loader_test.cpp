@@ -324,10 +324,6 @@ TEST_F(IlbmTest, PackedRowsAcrossTheReadBufferBoundaries) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Every plane count, each column of each slot a different byte: the colour of pixel i of a column is bit
 // 7 - i of each plane's byte, plane k giving bit k, and slots past the planes count for nothing.
 TEST(PixelColoursTest, EachPixelTakesItsBitFromEveryPlane) {

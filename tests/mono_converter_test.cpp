@@ -250,10 +250,6 @@ TEST(MonoConverterTest, RefusalsLeaveNothingOutsideTheImage) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Every byte value, each at a different place in the row: byte i becomes bytes 2i and 2i + 1 with each of
 // its bits twice, leftmost first.
 TEST(MonoConverterTest, DoubleRowDoublesEveryBitInPlace) {
